@@ -1,0 +1,22 @@
+#pragma once
+
+#include "records.h"
+
+#include <QPushButton>
+
+namespace forms {
+
+// The button control: a push button made from its stored settings ("caption", "font",
+// "_extentx", "_extenty", "iconalign", "icon"). Its press is the one event it raises.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    CommandButton(const PropertyBag& bag, QWidget* parent);
+
+    const PropertyBag& settings() const { return m_bag; }
+
+private:
+    const PropertyBag& m_bag;
+};
+
+} // namespace forms

@@ -1,0 +1,60 @@
+#include "caption.h"
+
+#include "fonts.h"
+
+#include <QPainter>
+#include <QTextOption>
+
+namespace forms {
+
+CaptionLayout::CaptionLayout(const QString& text, const QFont& font, QSize box, Align align)
+    : m_text(text), m_box(box)
+{
+    const int pitch = linePitch(font);
+    // Where a classic 12-pixel face had its baseline: 10 pixels down a 12-pixel line.
+    const int ascent = pitch - pitch / 6;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(false);
+
+    int y = 0;
+    for (const QString& paragraph : text.split(QStringLiteral("\r\n"))) {
+        auto layout = std::make_unique<QTextLayout>(paragraph, font);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(box.width());
+            const qreal x = align == Align::Center ? (box.width() - line.naturalTextWidth()) / 2 : 0;
+            line.setPosition(QPointF(x, y + ascent - line.ascent()));
+            y += pitch;
+        }
+        layout->endLayout();
+        m_paragraphs.push_back(std::move(layout));
+    }
+}
+
+CaptionLayout::~CaptionLayout() = default;
+
+QStringList CaptionLayout::lines() const
+{
+    QStringList out;
+    for (const auto& layout : m_paragraphs) {
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            out << layout->text().mid(line.textStart(), line.textLength());
+        }
+    }
+    return out;
+}
+
+void CaptionLayout::draw(QPainter& painter, QPoint topLeft) const
+{
+    painter.save();
+    painter.setClipRect(QRect(topLeft, m_box), Qt::IntersectClip);
+    for (const auto& layout : m_paragraphs)
+        layout->draw(&painter, topLeft);
+    painter.restore();
+}
+
+} // namespace forms

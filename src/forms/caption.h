@@ -1,0 +1,34 @@
+#pragma once
+
+#include "records.h"
+
+#include <QFont>
+#include <QRect>
+#include <QStringList>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace forms {
+
+// A caption laid out in its box: a new line at each CR LF and wherever the text reaches the
+// right edge (at a blank or between two CJK characters), one line pitch apart; what falls
+// outside the box is cut off when drawn.
+class CaptionLayout {
+public:
+    CaptionLayout(const QString& text, const QFont& font, QSize box, Align align);
+    ~CaptionLayout();
+
+    QStringList lines() const;
+    void draw(QPainter& painter, QPoint topLeft) const;
+
+private:
+    QString m_text;
+    QSize m_box;
+    std::vector<std::unique_ptr<QTextLayout>> m_paragraphs;
+};
+
+} // namespace forms

@@ -1,0 +1,144 @@
+// The patch and sign-up pages, handed to the desktop's URL handler through the shell.
+#include "forms/fonts.h"
+#include "forms/form.h"
+#include "forms/runtime.h"
+#include "launcher/kelvoran.h"
+#include "modalbox.h"
+#include "platform/declared.h"
+#include "support/httpserver.h"
+#include "support/stubopen.h"
+#include "support/xsession.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using forms::Form;
+
+Q_DECLARE_METATYPE(StubMode)
+
+class ClubPagesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void eachPressOpensOnePage();
+    void lookUpOnce();
+    void handlerFailures_data();
+    void handlerFailures();
+    void doubleClickOpensOnce();
+
+private:
+    Form& launcher() { return m_runtime->form(launcher::kelvoran()); }
+    void pressPatch() { QTest::mouseClick(&launcher().control<QPushButton>("Command2"), Qt::LeftButton); }
+    void clickLink(QPoint at = {630, 508}) { QTest::mouseClick(launcher().window(), Qt::LeftButton, {}, at); }
+    QStringList calls() const { return readLog(m_log); }
+    void usePath(const QString& path) { qputenv("PATH", path.toLocal8Bit()); }
+
+    TestHttpServer m_http;
+    QTemporaryDir m_bin;
+    QString m_log;
+    QByteArray m_systemPath = qgetenv("PATH");
+    std::unique_ptr<forms::Runtime> m_runtime;
+    QString m_down = QStringLiteral("http://www.vantrel.example/down.asp");
+    QString m_register = QStringLiteral("http://www.vantrel.example/register.asp");
+};
+
+void ClubPagesTest::initTestCase()
+{
+    QVERIFY(m_http.start());
+    m_http.setPage(QStringLiteral("/get.htm"), "<html><body>news</body></html>");
+    applyToCurrentProcess(webTestEnvironment(QProcessEnvironment::systemEnvironment(), m_http.port()));
+    forms::installFontSubstitutes();
+    m_log = m_bin.filePath(QStringLiteral("open.log"));
+    QVERIFY(!platform::DeclaredFunction::lookUps());
+}
+
+void ClubPagesTest::init()
+{
+    QFile::remove(m_log);
+    QVERIFY(writeStubXdgOpen(m_bin.path(), m_log, StubMode::Ok));
+    usePath(m_bin.path() + QLatin1Char(':') + QString::fromLocal8Bit(m_systemPath));
+    m_runtime = std::make_unique<forms::Runtime>();
+    launcher().show();
+}
+
+void ClubPagesTest::cleanup()
+{
+    m_runtime.reset();
+    qputenv("PATH", m_systemPath);
+}
+
+void ClubPagesTest::eachPressOpensOnePage()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    pressPatch();
+    QTRY_COMPARE(calls(), QStringList{folder + QLatin1Char('|') + m_down});
+    clickLink();
+    pressPatch();
+    QTRY_COMPARE(calls().size(), 3);
+    QCOMPARE(calls(), (QStringList{folder + QLatin1Char('|') + m_down, folder + QLatin1Char('|') + m_register,
+                                   folder + QLatin1Char('|') + m_down}));
+    // The launcher is as it was.
+    QVERIFY(launcher().isOpen() && launcher().window()->isVisible());
+}
+
+void ClubPagesTest::lookUpOnce()
+{
+    // Whichever handler came first in this process, the shell was looked up once.
+    clickLink();
+    pressPatch();
+    QTRY_COMPARE(calls().size(), 2);
+    QCOMPARE(platform::DeclaredFunction::lookUps(), 1);
+}
+
+void ClubPagesTest::handlerFailures_data()
+{
+    QTest::addColumn<bool>("withHandler");
+    QTest::addColumn<StubMode>("mode");
+    QTest::newRow("no URL handler at all") << false << StubMode::Ok;
+    QTest::newRow("a URL handler that fails") << true << StubMode::Fails;
+    QTest::newRow("a URL handler that hangs") << true << StubMode::Hangs;
+}
+
+// Whatever the desktop does with the address, the launcher shows nothing and stays usable,
+// and the next press tries again.
+void ClubPagesTest::handlerFailures()
+{
+    QFETCH(bool, withHandler);
+    QFETCH(StubMode, mode);
+    if (withHandler)
+        QVERIFY(writeStubXdgOpen(m_bin.path(), m_log, mode));
+    else
+        usePath(QStringLiteral("/nonexistent"));
+    bool boxShown = false;
+    whenBoxAppears([&](QMessageBox* box) {
+        boxShown = true;
+        box->accept();
+    }, 1000);
+    QElapsedTimer clock;
+    clock.start();
+    pressPatch();
+    clickLink();
+    QVERIFY(clock.elapsed() < 5000); // no waiting on the handler
+    QTest::qWait(1100);
+    QVERIFY(!boxShown);
+    QVERIFY(launcher().isOpen());
+    QCOMPARE(calls().size(), withHandler ? 2 : 0);
+    if (!withHandler) {
+        usePath(m_bin.path());
+        pressPatch();
+        QTRY_COMPARE(calls().size(), 1);
+    }
+}
+
+void ClubPagesTest::doubleClickOpensOnce()
+{
+    QTest::mouseDClick(launcher().window()->windowHandle(), Qt::LeftButton, {}, QPoint(460, 492));
+    QTest::qWait(500);
+    QCOMPARE(calls(), QStringList{QCoreApplication::applicationDirPath() + QLatin1Char('|') + m_register});
+}
+
+QTEST_MAIN(ClubPagesTest)
+#include "tst_clubpages.moc"

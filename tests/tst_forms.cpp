@@ -1,0 +1,234 @@
+// The forms run time on small windows of the tests' own.
+#include "forms/caption.h"
+#include "forms/fonts.h"
+#include "forms/form.h"
+#include "forms/runtime.h"
+#include "forms/surface.h"
+#include "modalbox.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace forms;
+
+namespace {
+
+int clicks = 0;
+int doubleClicks = 0;
+int presses = 0;
+
+void countClick(Form&) { ++clicks; }
+void countDoubleClick(Form&) { ++doubleClicks; }
+void failingPress(Form&)
+{
+    throw Error(QStringLiteral("the platform said no"));
+}
+void pressThenFail(Form& me)
+{
+    ++presses;
+    me.control("NoSuchControl");
+    ++presses; // never reached
+}
+void closeMe(Form& me) { me.close(); }
+
+const WindowRecord& plainRecord()
+{
+    static const WindowRecord r{
+        .name = "Plain",
+        .caption = "plain",
+        .border = Border::Dialog,
+        .clientLeft = 0,
+        .clientTop = 0,
+        .clientWidth = 3000,
+        .clientHeight = 1500,
+        .icon = nullptr,
+        .taskbar = false,
+        .controls = {
+            {.kind = Kind::Button, .name = "Fail", .left = 0, .top = 0, .width = 1200, .height = 375,
+             .tabIndex = 1, .bag = commandBag(1200, 375, "fail")},
+            {.kind = Kind::Button, .name = "Half", .left = 0, .top = 450, .width = 1200, .height = 375,
+             .tabIndex = 2, .bag = commandBag(1200, 375, "half")},
+            {.kind = Kind::Button, .name = "Close", .left = 1500, .top = 0, .width = 1200, .height = 375,
+             .tabIndex = 3, .bag = commandBag(1200, 375, "close")},
+            {.kind = Kind::Label, .name = "Link", .left = 0, .top = 900, .width = 3000, .height = 375,
+             .caption = "link", .tabIndex = 4},
+        },
+    };
+    return r;
+}
+
+const FormClass& plain()
+{
+    static const FormClass c{plainRecord(),
+                             {{"Fail", Event::Press, failingPress},
+                              {"Half", Event::Press, pressThenFail},
+                              {"Close", Event::Press, closeMe},
+                              {"Link", Event::Click, countClick},
+                              {"Link", Event::DblClick, countDoubleClick}}};
+    return c;
+}
+
+const FormClass& broken()
+{
+    // A button whose stored settings lack its caption and font cannot be made.
+    static const WindowRecord r{.name = "Broken",
+                                .caption = "broken",
+                                .border = Border::FixedSingle,
+                                .clientLeft = 0,
+                                .clientTop = 0,
+                                .clientWidth = 1500,
+                                .clientHeight = 1500,
+                                .icon = nullptr,
+                                .taskbar = true,
+                                .controls = {{.kind = Kind::Button, .name = "Bad", .width = 600, .height = 300,
+                                              .bag = {{"_extentx", 1058}}}}};
+    static const FormClass c{r, {}};
+    return c;
+}
+
+} // namespace
+
+class FormsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { installFontSubstitutes(); }
+    void init() { clicks = doubleClicks = presses = 0; }
+    void captionLines_data();
+    void captionLines();
+    void controlThatCannotBeMadeEndsStartup();
+    void handlerErrorShowsBoxAndGoesOn_data();
+    void handlerErrorShowsBoxAndGoesOn();
+    void clickAndDoubleClick();
+    void closeDestroysWindowKeepsInstance();
+    void processEndsWithLastWindow();
+};
+
+void FormsTest::captionLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("fits") << "一二三" << 100 << QStringList{"一二三"};
+    QTest::newRow("CR LF breaks") << "一\r\n二\r\n三" << 100 << QStringList{"一", "二", "三"};
+    // 12-pixel CJK characters in a 50-pixel box: four to a line.
+    QTest::newRow("wraps between CJK characters") << "一二三四五六七八九" << 50
+                                                  << QStringList{"一二三四", "五六七八", "九"};
+    QTest::newRow("wraps at a blank") << "aaaa bbbb" << 40 << QStringList{"aaaa ", "bbbb"};
+    QTest::newRow("trailing CR LF leaves an empty line") << "一\r\n" << 100 << QStringList{"一", ""};
+}
+
+void FormsTest::captionLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(QStringList, lines);
+    const CaptionLayout layout(text, makeFont(FontRecord{}), QSize(width, 100), Align::Left);
+    QCOMPARE(layout.lines(), lines);
+}
+
+void FormsTest::controlThatCannotBeMadeEndsStartup()
+{
+    Runtime runtime;
+    QString title, text;
+    whenBoxAppears([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    QCOMPARE(runtime.run(broken()), 1);
+    QCOMPARE(title, QStringLiteral("kelvora"));
+    QVERIFY2(text.contains(QStringLiteral("button")), qPrintable(text));
+    QCOMPARE(runtime.openForms(), 0);
+    QVERIFY(!runtime.form(broken()).isOpen());
+}
+
+void FormsTest::handlerErrorShowsBoxAndGoesOn_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("pressesCounted");
+    QTest::newRow("platform call fails") << "Fail" << "the platform said no" << 0;
+    QTest::newRow("rest of the handler skipped") << "Half" << "NoSuchControl" << 1;
+}
+
+void FormsTest::handlerErrorShowsBoxAndGoesOn()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    QFETCH(int, pressesCounted);
+    Runtime runtime;
+    Form& form = runtime.form(plain());
+    form.show();
+    int boxes = 0;
+    QString text;
+    whenBoxAppears([&](QMessageBox* box) {
+        ++boxes;
+        text = box->text();
+        QCOMPARE(box->windowTitle(), QStringLiteral("kelvora"));
+        box->accept();
+    });
+    QTest::mouseClick(&form.control<QPushButton>(button.toUtf8().constData()), Qt::LeftButton);
+    QCOMPARE(boxes, 1);
+    QVERIFY2(text.contains(message), qPrintable(text));
+    QCOMPARE(presses, pressesCounted);
+    QVERIFY(form.isOpen());
+    QVERIFY(form.window()->isVisible());
+}
+
+void FormsTest::clickAndDoubleClick()
+{
+    Runtime runtime;
+    Form& form = runtime.form(plain());
+    form.show();
+    QWidget* w = form.window();
+    const QPoint onLink(150, 68); // past the end of the word, inside the box
+    QTest::mouseClick(w, Qt::LeftButton, {}, onLink);
+    QCOMPARE(clicks, 1);
+    // A double-click is a click, then a double-click: the second press gives no click.
+    QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {}, onLink);
+    QCOMPARE(doubleClicks, 1);
+    QCOMPARE(clicks, 2);
+    // Press on the label, release elsewhere: no click.
+    QTest::mousePress(w, Qt::LeftButton, {}, onLink);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(150, 10));
+    QCOMPARE(clicks, 2);
+}
+
+void FormsTest::closeDestroysWindowKeepsInstance()
+{
+    Runtime runtime;
+    Form& form = runtime.form(plain());
+    form.show();
+    QPointer<QWidget> window = form.window();
+    QPointer<QWidget> button = &form.control<QPushButton>("Close");
+    window->move(3, 4);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!form.isOpen());
+    QTRY_VERIFY(!window && !button);
+    QCOMPARE(&runtime.form(plain()), &form);
+
+    // Built anew, centred again: 200 x 100 on 1280 x 1024.
+    form.show();
+    QVERIFY(form.window() != nullptr);
+    QCOMPARE(form.window()->pos(), QPoint(540, 462));
+    // A close request from outside (the close box) does the same.
+    window = form.window();
+    QVERIFY(window->close() || !form.isOpen());
+    QVERIFY(!form.isOpen());
+    QTRY_VERIFY(!window);
+}
+
+void FormsTest::processEndsWithLastWindow()
+{
+    Runtime runtime;
+    QTimer::singleShot(100, [&] {
+        Form& form = runtime.form(plain());
+        QVERIFY(form.isOpen());
+        form.close();
+    });
+    QCOMPARE(runtime.run(plain()), 0);
+}
+
+QTEST_MAIN(FormsTest)
+#include "tst_forms.moc"

@@ -1,0 +1,263 @@
+// Entering the game and leaving the launcher: the game's start, the exit question, the close
+// box, and when the program ends.
+#include "forms/fonts.h"
+#include "forms/form.h"
+#include "forms/runtime.h"
+#include "launcher/kelvoran.h"
+#include "modalbox.h"
+#include "support/httpserver.h"
+#include "support/tempgame.h"
+#include "support/xsession.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include "forms/webbrowser.h"
+
+using forms::Form;
+
+Q_DECLARE_METATYPE(GameKind)
+
+namespace {
+
+// A window of the tests' own that stays open while the launcher goes.
+const forms::FormClass& bystander()
+{
+    static const forms::WindowRecord r{.name = "Bystander",
+                                       .caption = "bystander",
+                                       .border = forms::Border::Dialog,
+                                       .clientLeft = 0,
+                                       .clientTop = 0,
+                                       .clientWidth = 1500,
+                                       .clientHeight = 1500,
+                                       .icon = nullptr,
+                                       .taskbar = false,
+                                       .controls = {}};
+    static const forms::FormClass c{r, {}};
+    return c;
+}
+
+} // namespace
+
+class LeavingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void enterStartsGameAndCloses();
+    void gameAlreadyRunningIsStartedAgain();
+    void gameThatCannotStart_data();
+    void gameThatCannotStart();
+    void exitQuestionNo();
+    void exitQuestionYesAndEnter_data();
+    void exitQuestionYesAndEnter();
+    void closeBoxAsksNothing();
+    void programEndsWithLastWindow_data();
+    void programEndsWithLastWindow();
+
+private:
+    Form& launcher() { return m_runtime->form(launcher::kelvoran()); }
+    QPushButton& button(const char* name) { return launcher().control<QPushButton>(name); }
+
+    TestHttpServer m_http;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_log;
+    std::unique_ptr<forms::Runtime> m_runtime;
+};
+
+void LeavingTest::initTestCase()
+{
+    QVERIFY(m_http.start());
+    m_http.setPage(QStringLiteral("/get.htm"), "<html><body>news</body></html>");
+    applyToCurrentProcess(webTestEnvironment(QProcessEnvironment::systemEnvironment(), m_http.port()));
+    forms::installFontSubstitutes();
+}
+
+void LeavingTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_log = m_dir->filePath(QStringLiteral("game.log"));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_runtime = std::make_unique<forms::Runtime>();
+}
+
+void LeavingTest::cleanup()
+{
+    m_runtime.reset();
+    QDir::setCurrent(QDir::tempPath());
+}
+
+void LeavingTest::enterStartsGameAndCloses()
+{
+    QVERIFY(writeGame(m_dir->path(), GameKind::Script, m_log));
+    launcher().show();
+    QTest::mouseClick(&button("Command1"), Qt::LeftButton);
+    // Gone as soon as the handler has returned.
+    QVERIFY(!launcher().isOpen());
+    QTRY_COMPARE(readLog(m_log).size(), 1);
+    // Started once, in our working directory (not the program's folder), with no arguments.
+    QCOMPARE(readLog(m_log).first(), QDir(m_dir->path()).canonicalPath() + QStringLiteral("|"));
+}
+
+void LeavingTest::gameAlreadyRunningIsStartedAgain()
+{
+    QVERIFY(writeGame(m_dir->path(), GameKind::Script, m_log, 10000));
+    for (int run = 1; run <= 2; ++run) {
+        forms::Runtime runtime;
+        Form& form = runtime.form(launcher::kelvoran());
+        form.show();
+        QTest::mouseClick(&form.control<QPushButton>("Command1"), Qt::LeftButton);
+        QTRY_COMPARE(readLog(m_log).size(), run);
+    }
+}
+
+void LeavingTest::gameThatCannotStart_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<GameKind>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("missing") << false << GameKind::Script << "No such file or directory";
+    QTest::newRow("not executable") << true << GameKind::NotExecutable << "Permission denied";
+    QTest::newRow("not a program") << true << GameKind::RandomBytes << "Exec format error";
+    QTest::newRow("a folder") << true << GameKind::Directory << "Permission denied";
+}
+
+void LeavingTest::gameThatCannotStart()
+{
+    QFETCH(bool, present);
+    QFETCH(GameKind, kind);
+    QFETCH(QString, why);
+    if (present)
+        QVERIFY(writeGame(m_dir->path(), kind, m_log));
+    launcher().show();
+    Form& other = m_runtime->form(bystander());
+    other.show();
+    int boxes = 0;
+    QString title, text;
+    whenBoxAppears([&](QMessageBox* box) {
+        ++boxes;
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    QTest::mouseClick(&button("Command1"), Qt::LeftButton);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(title, QStringLiteral("kelvora"));
+    QVERIFY2(text.contains(QStringLiteral("\"Program/trivo.exe\"")) && text.contains(why), qPrintable(text));
+    // Nothing was closed, and the launcher still answers.
+    QVERIFY(launcher().isOpen() && other.isOpen());
+    QVERIFY(button("Command3").isEnabled());
+    QTest::qWait(200);
+    QCOMPARE(readLog(m_log).size(), 0);
+}
+
+void LeavingTest::exitQuestionNo()
+{
+    launcher().show();
+    QWebEngineView& pane = *launcher().control<forms::WebBrowser>("brwWebOne").view();
+    QTRY_COMPARE_WITH_TIMEOUT(pane.url().path(), QStringLiteral("/get.htm"), 20000);
+    for (int round = 0; round < 2; ++round) {
+        QString title, text;
+        QMessageBox::Icon icon{};
+        QList<QMessageBox::StandardButton> buttons;
+        QMessageBox::StandardButton defaultButton{};
+        whenBoxAppears([&](QMessageBox* box) {
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            for (QAbstractButton* b : box->buttons())
+                buttons << box->standardButton(b);
+            defaultButton = box->standardButton(box->defaultButton());
+            box->button(QMessageBox::No)->click();
+        });
+        QTest::mouseClick(&button("Command5"), Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("退出"));
+        QCOMPARE(text, QStringLiteral("确定退出吗?"));
+        QCOMPARE(icon, QMessageBox::Warning);
+        std::sort(buttons.begin(), buttons.end());
+        QCOMPARE(buttons, (QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::No}));
+        QCOMPARE(defaultButton, QMessageBox::Yes);
+        QVERIFY(launcher().isOpen());
+        QCOMPARE(pane.url().path(), QStringLiteral("/get.htm"));
+    }
+    QCOMPARE(m_http.hits(QStringLiteral("/get.htm")) >= 1, true);
+}
+
+void LeavingTest::exitQuestionYesAndEnter_data()
+{
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("Yes pressed") << false;
+    QTest::newRow("Enter answers Yes") << true;
+}
+
+void LeavingTest::exitQuestionYesAndEnter()
+{
+    QFETCH(bool, byEnter);
+    launcher().show();
+    whenBoxAppears([&](QMessageBox* box) {
+        if (byEnter)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            box->button(QMessageBox::Yes)->click();
+    });
+    QTest::mouseClick(&button("Command5"), Qt::LeftButton);
+    QVERIFY(!launcher().isOpen());
+}
+
+void LeavingTest::closeBoxAsksNothing()
+{
+    launcher().show();
+    bool asked = false;
+    whenBoxAppears([&](QMessageBox* box) {
+        asked = true;
+        box->reject();
+    }, 500);
+    launcher().window()->close();
+    QVERIFY(!launcher().isOpen());
+    QTest::qWait(600);
+    QVERIFY(!asked);
+}
+
+void LeavingTest::programEndsWithLastWindow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("enter the game") << "enter";
+    QTest::newRow("exit answered Yes") << "exit";
+    QTest::newRow("close box") << "closebox";
+}
+
+// The launcher goes first; the program runs on until the other window closes, then ends
+// with status 0.
+void LeavingTest::programEndsWithLastWindow()
+{
+    QFETCH(QString, how);
+    QVERIFY(writeGame(m_dir->path(), GameKind::Script, m_log));
+    bool launcherGone = false, stillRunning = false;
+    QTimer::singleShot(200, m_runtime.get(), [&] {
+        Form& other = m_runtime->form(bystander());
+        other.show();
+        if (how == QLatin1String("enter")) {
+            QTest::mouseClick(&button("Command1"), Qt::LeftButton);
+        } else if (how == QLatin1String("exit")) {
+            whenBoxAppears([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+            QTest::mouseClick(&button("Command5"), Qt::LeftButton);
+        } else {
+            launcher().window()->close();
+        }
+        launcherGone = !launcher().isOpen();
+        QTimer::singleShot(300, m_runtime.get(), [&] {
+            stillRunning = true;
+            m_runtime->form(bystander()).close();
+        });
+    });
+    QCOMPARE(m_runtime->run(launcher::kelvoran()), 0);
+    QVERIFY(launcherGone);
+    QVERIFY(stillRunning);
+}
+
+QTEST_MAIN(LeavingTest)
+#include "tst_leaving.moc"
