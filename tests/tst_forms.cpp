@@ -2,6 +2,7 @@
 #include "forms/caption.h"
 #include "forms/fonts.h"
 #include "forms/form.h"
+#include "forms/icon.h"
 #include "forms/runtime.h"
 #include "forms/surface.h"
 #include "modalbox.h"
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void clickAndDoubleClick();
     void closeDestroysWindowKeepsInstance();
     void processEndsWithLastWindow();
+    void iconKeepsItsMask();
 };
 
 void FormsTest::captionLines_data()
@@ -228,6 +230,22 @@ void FormsTest::processEndsWithLastWindow()
         form.close();
     });
     QCOMPARE(runtime.run(plain()), 0);
+}
+
+// The information windows' icon: a disc whose outside (and centre pixel) the mask clears.
+void FormsTest::iconKeepsItsMask()
+{
+    const QIcon icon = loadIcon(QStringLiteral(":/assets/info.ico"));
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+    const QImage image = icon.pixmap(32, 32).toImage();
+    int transparent = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            transparent += qAlpha(image.pixel(x, y)) == 0 ? 1 : 0;
+    QCOMPARE(transparent, 278);
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(image.pixel(15, 15)) + qAlpha(image.pixel(16, 16)), 255); // the centre's hole
+    QCOMPARE(qAlpha(image.pixel(16, 4)), 255);
 }
 
 QTEST_MAIN(FormsTest)

@@ -6,8 +6,10 @@ namespace forms {
 
 void installFontSubstitutes()
 {
+    // A Ming face with half-width Latin letters and 12-pixel lines at 9 pt, so captions
+    // break where they were laid out to break.
     QFont::insertSubstitutions(QStringLiteral("宋体"),
-                               {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN")});
+                               {QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC")});
     QFont::insertSubstitutions(QStringLiteral("方正大黑简体"),
                                {QStringLiteral("Noto Sans CJK SC Black"),
                                 QStringLiteral("Noto Sans CJK SC")});
@@ -21,6 +23,10 @@ QFont makeFont(const FontRecord& record)
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
+    // The Ming face comes with hand-tuned bitmaps at these sizes, drawn crisp as the desktop
+    // drew them; smoothing would only blur them.
+    if (qstrcmp(record.face, "宋体") == 0)
+        font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 

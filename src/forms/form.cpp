@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "fonts.h"
+#include "icon.h"
 #include "nativeframe.h"
 #include "runtime.h"
 #include "surface.h"
@@ -54,7 +55,7 @@ void Form::build()
         window->setWindowFlags(flagsFor(rec));
         window->setWindowTitle(QString::fromUtf8(rec.caption));
         if (rec.icon)
-            window->setWindowIcon(QIcon(QString::fromUtf8(rec.icon)));
+            window->setWindowIcon(loadIcon(QString::fromUtf8(rec.icon)));
         window->setFont(makeFont(rec.font));
         window->setFixedSize(px(rec.clientWidth), px(rec.clientHeight));
 

@@ -1,6 +1,9 @@
 #include "kelvoran.h"
 
 #include "club.h"
+#include "dialogs/Form1.h"
+#include "dialogs/Form2.h"
+#include "dialogs/Form3.h"
 #include "forms/form.h"
 #include "forms/msgbox.h"
 #include "forms/runtime.h"
@@ -132,6 +135,13 @@ void openClubPage(Form& me, const char* address)
                                                      parameters.constData(), directory.constData(), 1);
 }
 
+// The three information windows: shown modeless and without an owner, built the first time
+// and after every close, only brought to the front while open.
+template <const FormClass& (*Window)()> void showInformation(Form& me)
+{
+    me.runtime().form(Window()).show();
+}
+
 void Command2_Press(Form& me)
 {
     openClubPage(me, CLUB_PAGE("/down.asp"));
@@ -158,6 +168,9 @@ const FormClass& kelvoran()
                                  {"Command1", Event::Press, Command1_Press},
                                  {"Command5", Event::Press, Command5_Press},
                                  {"Command2", Event::Press, Command2_Press},
+                                 {"Command3", Event::Press, showInformation<dialogs::Form1>},
+                                 {"Command4", Event::Press, showInformation<dialogs::Form2>},
+                                 {"Command6", Event::Press, showInformation<dialogs::Form3>},
                                  {"Label6", Event::Click, Label6_Click},
                              }};
     return c;

@@ -1,0 +1,201 @@
+// The information windows of the built program on a private X server with a window manager,
+// opened by the launcher's buttons as a user opens them, and the diagnostic tool beside it.
+#include "dialogs/Form3.h"
+#include "support/httpserver.h"
+#include "support/xsession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+class DialogsEndToEnd : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void informationWindow_data();
+    void informationWindow();
+    void toolWindow();
+    void toolPrintsThisComputer();
+
+private:
+    // Windows of the launcher's process with that caption.
+    QList<quint64> windowsCaptioned(const QString& caption) const;
+    // Any client's windows with that caption, for programs the launcher started.
+    QList<quint64> windowsNamed(const QString& caption) const;
+    bool clickAt(quint64 wid, QPoint client) const;
+    void saveArtifact(quint64 wid, const QString& name, QSize size) const;
+
+    XSession m_x;
+    TestHttpServer m_http;
+    QProcess m_launcher;
+    quint64 m_window = 0;
+};
+
+void DialogsEndToEnd::initTestCase()
+{
+    QVERIFY2(m_x.start(QSize(1280, 1024), true), qPrintable(m_x.errorString()));
+    QVERIFY(m_http.start());
+    m_http.setPage(QStringLiteral("/get.htm"), "<html><body>news</body></html>");
+    m_launcher.setProcessEnvironment(webTestEnvironment(m_x.environment(), m_http.port()));
+    m_launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_launcher.start(QStringLiteral(KELVORA_BINARY), {});
+    QVERIFY(m_launcher.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowsOfPid(m_launcher.processId()).isEmpty(), 30000);
+    m_window = m_x.windowsOfPid(m_launcher.processId()).first();
+    QTRY_COMPARE_WITH_TIMEOUT(m_http.hits(QStringLiteral("/get.htm")), 1, 30000);
+}
+
+void DialogsEndToEnd::cleanupTestCase()
+{
+    m_launcher.kill();
+    m_launcher.waitForFinished();
+}
+
+QList<quint64> DialogsEndToEnd::windowsCaptioned(const QString& caption) const
+{
+    QList<quint64> found;
+    for (quint64 wid : m_x.windowsOfPid(m_launcher.processId())) {
+        if (m_x.xprop(wid, QStringLiteral("_NET_WM_NAME")).contains(QLatin1Char('"') + caption + QLatin1Char('"')))
+            found << wid;
+    }
+    return found;
+}
+
+QList<quint64> DialogsEndToEnd::windowsNamed(const QString& caption) const
+{
+    QProcess search;
+    search.setProcessEnvironment(m_x.environment());
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                  QLatin1Char('^') + caption + QLatin1Char('$')});
+    if (!search.waitForFinished(10000))
+        return {};
+    QList<quint64> found;
+    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            found << line.trimmed().toULongLong();
+    }
+    return found;
+}
+
+bool DialogsEndToEnd::clickAt(quint64 wid, QPoint client) const
+{
+    const QPoint at = m_x.clientGeometry(wid).topLeft() + client;
+    return m_x.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) &&
+           m_x.xdotool({"click", "1"});
+}
+
+void DialogsEndToEnd::saveArtifact(quint64 wid, const QString& name, QSize size) const
+{
+    QTest::qWait(300); // the first paint
+    const QImage shot = m_x.screenshot(wid);
+    if (size.isValid())
+        QCOMPARE(shot.size(), size);
+    QVERIFY(QDir().mkpath(QStringLiteral(KELVORA_ARTIFACTS)));
+    QVERIFY(shot.save(QStringLiteral(KELVORA_ARTIFACTS "/") + name));
+}
+
+void DialogsEndToEnd::informationWindow_data()
+{
+    QTest::addColumn<QPoint>("opener");  // the launcher's button, in its client area
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QPoint>("closer");  // the window's own close button
+    QTest::addColumn<QString>("artifact");
+    QTest::newRow("操作说明") << QPoint(560, 144) << "操作说明" << QSize(432, 454) << QPoint(356, 412) << "form1.png";
+    QTest::newRow("版本说明") << QPoint(560, 192) << "版本介绍" << QSize(434, 283) << QPoint(356, 260) << "form2.png";
+    QTest::newRow("硬件支持") << QPoint(560, 240) << "硬件支持" << QSize(313, 234) << QPoint(272, 76) << "form3.png";
+}
+
+void DialogsEndToEnd::informationWindow()
+{
+    QFETCH(QPoint, opener);
+    QFETCH(QString, caption);
+    QFETCH(QSize, client);
+    QFETCH(QPoint, closer);
+    QFETCH(QString, artifact);
+    QVERIFY(windowsCaptioned(caption).isEmpty());
+    QVERIFY(clickAt(m_window, opener));
+    QTRY_COMPARE_WITH_TIMEOUT(windowsCaptioned(caption).size(), 1, 10000);
+    const quint64 wid = windowsCaptioned(caption).first();
+
+    QCOMPARE(m_x.clientGeometry(wid).size(), client);
+    const QRect frame = m_x.frameGeometry(wid);
+    QVERIFY2(qAbs(frame.left() - (1280 - frame.width()) / 2) <= 1, qPrintable(QString::number(frame.left())));
+    QVERIFY2(qAbs(frame.top() - (1024 - frame.height()) / 2) <= 1, qPrintable(QString::number(frame.top())));
+    const QString state = m_x.xprop(wid, QStringLiteral("_NET_WM_STATE"));
+    QVERIFY2(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")), qPrintable(state));
+    const QString actions = m_x.xprop(wid, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+    QVERIFY2(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")), qPrintable(actions));
+    for (const char* forbidden : {"MAXIMIZE", "RESIZE"})
+        QVERIFY2(!actions.contains(QLatin1String(forbidden)), qPrintable(actions));
+    // Openbox offers minimising to every titled normal window whatever it is asked; what the
+    // window asks for is in its Motif hints: "flags, functions, decorations, ...".
+    const QStringList motif = m_x.xprop(wid, QStringLiteral("_MOTIF_WM_HINTS")).section(u'=', 1).split(u',');
+    QCOMPARE(motif.size(), 5);
+    bool ok = false;
+    QCOMPARE(motif[1].trimmed().toUInt(&ok, 16) & (0x08 | 0x10), 0u); // minimise, maximise
+    QVERIFY(ok);
+    QCOMPARE(motif[2].trimmed().toUInt(&ok, 16) & (0x20 | 0x40), 0u); // their buttons
+    QVERIFY(ok);
+    saveArtifact(wid, artifact, client);
+
+    QVERIFY(clickAt(wid, closer));
+    QTRY_VERIFY_WITH_TIMEOUT(windowsCaptioned(caption).isEmpty(), 10000);
+    QCOMPARE(m_launcher.state(), QProcess::Running);
+}
+
+// The stand-in is found beside the program, as an installed one is in its tools folder.
+void DialogsEndToEnd::toolWindow()
+{
+    const QString caption = QStringLiteral("您的电脑配置");
+    QVERIFY(clickAt(m_window, QPoint(560, 240)));
+    QTRY_COMPARE_WITH_TIMEOUT(windowsCaptioned(QStringLiteral("硬件支持")).size(), 1, 10000);
+    const quint64 form3 = windowsCaptioned(QStringLiteral("硬件支持")).first();
+    QVERIFY(clickAt(form3, QPoint(76, 200)));
+    QTRY_COMPARE_WITH_TIMEOUT(windowsNamed(caption).size(), 1, 10000);
+    const quint64 tool = windowsNamed(caption).first();
+    saveArtifact(tool, QStringLiteral("dxdiag.png"), QSize());
+    // The tool runs on its own; end it here, as the player would.
+    const QString pid = m_x.xprop(tool, QStringLiteral("_NET_WM_PID")).section(u'=', 1).trimmed();
+    QVERIFY2(pid.toLongLong() > 0, qPrintable(pid));
+    QVERIFY(windowsCaptioned(QStringLiteral("硬件支持")).contains(form3));
+    ::kill(pid_t(pid.toLongLong()), SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(windowsNamed(caption).isEmpty(), 10000);
+}
+
+// One line for each line of the hardware window's minimum list, labelled alike.
+void DialogsEndToEnd::toolPrintsThisComputer()
+{
+    QProcess tool;
+    tool.setProcessEnvironment(m_x.environment());
+    tool.start(QFileInfo(QStringLiteral(KELVORA_BINARY)).absolutePath() + QStringLiteral("/tools/kelvora-dxdiag"),
+               {QStringLiteral("--print")});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+
+    QStringList minimum;
+    for (const auto& c : dialogs::Form3().record.controls) {
+        if (qstrcmp(c.name, "Label3") == 0)
+            minimum = QString::fromUtf8(c.caption).split(QStringLiteral("\r\n"));
+    }
+    QCOMPARE(lines.size(), minimum.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(lines[i].startsWith(minimum[i].section(u':', 0, 0) + u':'), qPrintable(lines[i]));
+
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    QVERIFY(meminfo.open(QIODevice::ReadOnly));
+    const QString total = QString::fromLatin1(meminfo.readLine()).section(u':', 1).trimmed().section(u' ', 0, 0);
+    QCOMPARE(lines[2], QStringLiteral("内存:%1MB").arg(total.toLongLong() / 1024));
+    QCOMPARE(lines[5], QStringLiteral("分辨率:1280X1024"));
+    QCOMPARE(lines[6], QStringLiteral("屏幕色彩:24位"));
+}
+
+QTEST_MAIN(DialogsEndToEnd)
+#include "tst_e2e_dialogs.moc"

@@ -1,0 +1,125 @@
+// How the program ends, end to end: the built program on its own X server with openbox,
+// driven with xdotool like a user would.
+#include "support/httpserver.h"
+#include "support/tempgame.h"
+#include "support/xsession.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class LifetimeEndToEnd : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void enterStartsGameAndEnds();
+    void closeBoxEndsWithoutQuestion();
+    void exitAnsweredByEnter();
+    void informationWindowsOutliveLauncher();
+
+private:
+    void clickButton(int top); // a launcher button by its top edge in pixels
+    void closeByWindowManager(quint64 wid);
+    QList<quint64> windows() const { return m_x.windowsOfPid(m_launcher->processId()); }
+
+    XSession m_x;
+    TestHttpServer m_http;
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_launcher;
+    quint64 m_main = 0;
+};
+
+void LifetimeEndToEnd::initTestCase()
+{
+    QVERIFY2(m_x.start(QSize(1280, 1024), true), qPrintable(m_x.errorString()));
+    QVERIFY(m_http.start());
+    m_http.setPage(QStringLiteral("/get.htm"), "<html><body>news</body></html>");
+}
+
+void LifetimeEndToEnd::init()
+{
+    m_launcher = std::make_unique<QProcess>();
+    m_launcher->setProcessEnvironment(webTestEnvironment(m_x.environment(), m_http.port()));
+    m_launcher->setWorkingDirectory(m_dir.path());
+    m_launcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_launcher->start(QStringLiteral(KELVORA_BINARY), {});
+    QVERIFY(m_launcher->waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(windows().size(), 1, 30000);
+    m_main = windows().first();
+}
+
+void LifetimeEndToEnd::cleanup()
+{
+    if (m_launcher->state() != QProcess::NotRunning) {
+        m_launcher->kill();
+        m_launcher->waitForFinished();
+    }
+}
+
+void LifetimeEndToEnd::clickButton(int top)
+{
+    const QRect client = m_x.clientGeometry(m_main);
+    QVERIFY(m_x.xdotool({"mousemove", QString::number(client.x() + 560), QString::number(client.y() + top + 16)}));
+    QVERIFY(m_x.xdotool({"click", "1"}));
+}
+
+void LifetimeEndToEnd::closeByWindowManager(quint64 wid)
+{
+    QVERIFY(m_x.xdotool({"windowactivate", "--sync", QString::number(wid)}));
+    QVERIFY(m_x.xdotool({"key", "--clearmodifiers", "alt+F4"}));
+}
+
+void LifetimeEndToEnd::enterStartsGameAndEnds()
+{
+    const QString log = m_dir.filePath(QStringLiteral("game.log"));
+    QVERIFY(writeGame(m_dir.path(), GameKind::Script, log));
+    clickButton(32); // 进入游戏
+    QVERIFY(m_launcher->waitForFinished(20000));
+    QCOMPARE(m_launcher->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_launcher->exitCode(), 0);
+    QCOMPARE(readLog(log), QStringList{QDir(m_dir.path()).canonicalPath() + QLatin1Char('|')});
+}
+
+void LifetimeEndToEnd::closeBoxEndsWithoutQuestion()
+{
+    closeByWindowManager(m_main);
+    QVERIFY(m_launcher->waitForFinished(20000));
+    QCOMPARE(m_launcher->exitCode(), 0);
+}
+
+void LifetimeEndToEnd::exitAnsweredByEnter()
+{
+    clickButton(272); // 退出
+    QTRY_COMPARE_WITH_TIMEOUT(windows().size(), 2, 10000); // the question
+    QVERIFY(m_x.xdotool({"key", "Return"}));
+    QVERIFY(m_launcher->waitForFinished(20000));
+    QCOMPARE(m_launcher->exitCode(), 0);
+}
+
+void LifetimeEndToEnd::informationWindowsOutliveLauncher()
+{
+    for (int top : {128, 176, 224}) { // 操作说明, 版本说明, 硬件支持
+        clickButton(top);
+        clickButton(top); // a second press makes no second window
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(windows().size(), 4, 10000);
+    QTest::qWait(300);
+    QCOMPARE(windows().size(), 4);
+    closeByWindowManager(m_main);
+    QTRY_COMPARE_WITH_TIMEOUT(windows().size(), 3, 10000);
+    QCOMPARE(m_launcher->state(), QProcess::Running);
+    for (int left = 3; left > 0; --left) {
+        QCOMPARE(m_launcher->state(), QProcess::Running);
+        closeByWindowManager(windows().first());
+        QTRY_COMPARE_WITH_TIMEOUT(m_launcher->state() == QProcess::NotRunning ? 0 : int(windows().size()),
+                                  left - 1, 10000);
+    }
+    QVERIFY(m_launcher->waitForFinished(20000));
+    QCOMPARE(m_launcher->exitCode(), 0);
+}
+
+QTEST_MAIN(LifetimeEndToEnd)
+#include "tst_e2e_lifetime.moc"
