@@ -5,6 +5,7 @@
 #include "launcher/kelvoran.h"
 #include "modalbox.h"
 #include "platform/declared.h"
+#include "newsfixture.h"
 #include "support/httpserver.h"
 #include "support/stubopen.h"
 #include "support/xsession.h"
@@ -47,10 +48,7 @@ private:
 
 void ClubPagesTest::initTestCase()
 {
-    QVERIFY(m_http.start());
-    m_http.setPage(QStringLiteral("/get.htm"), "<html><body>news</body></html>");
-    applyToCurrentProcess(webTestEnvironment(QProcessEnvironment::systemEnvironment(), m_http.port()));
-    forms::installFontSubstitutes();
+    QVERIFY(serveNews(m_http));
     m_log = m_bin.filePath(QStringLiteral("open.log"));
     QVERIFY(!platform::DeclaredFunction::lookUps());
 }

@@ -1,5 +1,6 @@
 // The club pages end to end: the built program, copied into a folder whose name is not
 // ASCII, opens both pages through a stand-in URL handler first on its PATH.
+#include "e2efixture.h"
 #include "support/httpserver.h"
 #include "support/stubopen.h"
 #include "support/xsession.h"
@@ -45,13 +46,8 @@ void ClubPagesEndToEnd::initTestCase()
 
     QProcessEnvironment env = webTestEnvironment(m_x.environment(), m_http.port());
     env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
-    m_launcher.setProcessEnvironment(env);
-    m_launcher.setWorkingDirectory(m_dir.path());
-    m_launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_launcher.start(m_folder + QStringLiteral("/kelvora"), {});
-    QVERIFY(m_launcher.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowsOfPid(m_launcher.processId()).isEmpty(), 30000);
-    m_window = m_x.windowsOfPid(m_launcher.processId()).first();
+    m_window = launch(m_x, m_launcher, env, m_folder + QStringLiteral("/kelvora"), m_dir.path());
+    QVERIFY(m_window);
 }
 
 void ClubPagesEndToEnd::cleanupTestCase()

@@ -1,6 +1,7 @@
 // The information windows of the built program on a private X server with a window manager,
 // opened by the launcher's buttons as a user opens them, and the diagnostic tool beside it.
 #include "dialogs/Form3.h"
+#include "e2efixture.h"
 #include "support/httpserver.h"
 #include "support/xsession.h"
 
@@ -41,12 +42,8 @@ void DialogsEndToEnd::initTestCase()
     QVERIFY2(m_x.start(QSize(1280, 1024), true), qPrintable(m_x.errorString()));
     QVERIFY(m_http.start());
     m_http.setPage(QStringLiteral("/get.htm"), "<html><body>news</body></html>");
-    m_launcher.setProcessEnvironment(webTestEnvironment(m_x.environment(), m_http.port()));
-    m_launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_launcher.start(QStringLiteral(KELVORA_BINARY), {});
-    QVERIFY(m_launcher.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowsOfPid(m_launcher.processId()).isEmpty(), 30000);
-    m_window = m_x.windowsOfPid(m_launcher.processId()).first();
+    m_window = launch(m_x, m_launcher, webTestEnvironment(m_x.environment(), m_http.port()));
+    QVERIFY(m_window);
     QTRY_COMPARE_WITH_TIMEOUT(m_http.hits(QStringLiteral("/get.htm")), 1, 30000);
 }
 

@@ -1,4 +1,5 @@
 // The built program on a private X server with a window manager, as a user meets it.
+#include "e2efixture.h"
 #include "support/httpserver.h"
 #include "support/xsession.h"
 
@@ -30,12 +31,8 @@ void LauncherEndToEnd::initTestCase()
     m_http.setPage(QStringLiteral("/get.htm"),
                    "<html><body style='background:#fff8d0;font:14px sans-serif'>"
                    "<h3>club news</h3><p>new songs every week</p></body></html>");
-    m_launcher.setProcessEnvironment(webTestEnvironment(m_x.environment(), m_http.port()));
-    m_launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_launcher.start(QStringLiteral(KELVORA_BINARY), {});
-    QVERIFY(m_launcher.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowsOfPid(m_launcher.processId()).isEmpty(), 30000);
-    m_window = m_x.windowsOfPid(m_launcher.processId()).first();
+    m_window = launch(m_x, m_launcher, webTestEnvironment(m_x.environment(), m_http.port()));
+    QVERIFY(m_window);
     QTRY_COMPARE_WITH_TIMEOUT(m_http.hits(QStringLiteral("/get.htm")), 1, 30000);
 }
 

@@ -1,5 +1,6 @@
 // How the program ends, end to end: the built program on its own X server with openbox,
 // driven with xdotool like a user would.
+#include "e2efixture.h"
 #include "support/httpserver.h"
 #include "support/tempgame.h"
 #include "support/xsession.h"
@@ -42,13 +43,9 @@ void LifetimeEndToEnd::initTestCase()
 void LifetimeEndToEnd::init()
 {
     m_launcher = std::make_unique<QProcess>();
-    m_launcher->setProcessEnvironment(webTestEnvironment(m_x.environment(), m_http.port()));
-    m_launcher->setWorkingDirectory(m_dir.path());
-    m_launcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_launcher->start(QStringLiteral(KELVORA_BINARY), {});
-    QVERIFY(m_launcher->waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(windows().size(), 1, 30000);
-    m_main = windows().first();
+    m_main = launch(m_x, *m_launcher, webTestEnvironment(m_x.environment(), m_http.port()),
+                    QStringLiteral(KELVORA_BINARY), m_dir.path());
+    QVERIFY(m_main);
 }
 
 void LifetimeEndToEnd::cleanup()

@@ -5,6 +5,7 @@
 #include "forms/runtime.h"
 #include "forms/surface.h"
 #include "launcher/kelvoran.h"
+#include "newsfixture.h"
 #include "support/httpserver.h"
 #include "support/xsession.h"
 
@@ -44,10 +45,7 @@ private:
 
 void LauncherTest::initTestCase()
 {
-    QVERIFY(m_http.start());
-    m_http.setPage(QStringLiteral("/get.htm"), "<html><body>news</body></html>");
-    applyToCurrentProcess(webTestEnvironment(QProcessEnvironment::systemEnvironment(), m_http.port()));
-    forms::installFontSubstitutes();
+    QVERIFY(serveNews(m_http));
     // A colour found nowhere in the artwork: any pixel of it is the window's bare surface.
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Button, m_marker);

@@ -5,6 +5,7 @@
 #include "forms/runtime.h"
 #include "launcher/kelvoran.h"
 #include "modalbox.h"
+#include "newsfixture.h"
 #include "support/httpserver.h"
 #include "support/tempgame.h"
 #include "support/xsession.h"
@@ -71,10 +72,7 @@ private:
 
 void LeavingTest::initTestCase()
 {
-    QVERIFY(m_http.start());
-    m_http.setPage(QStringLiteral("/get.htm"), "<html><body>news</body></html>");
-    applyToCurrentProcess(webTestEnvironment(QProcessEnvironment::systemEnvironment(), m_http.port()));
-    forms::installFontSubstitutes();
+    QVERIFY(serveNews(m_http));
 }
 
 void LeavingTest::init()

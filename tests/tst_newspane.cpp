@@ -4,6 +4,7 @@
 #include "forms/runtime.h"
 #include "forms/webbrowser.h"
 #include "launcher/kelvoran.h"
+#include "newsfixture.h"
 #include "support/httpserver.h"
 #include "support/xsession.h"
 
@@ -38,10 +39,7 @@ private:
 
 void NewsPaneTest::initTestCase()
 {
-    QVERIFY(m_http.start());
-    m_http.setPage(QStringLiteral("/get.htm"), "<html><body><a href='/other.htm'>news</a></body></html>");
-    applyToCurrentProcess(webTestEnvironment(QProcessEnvironment::systemEnvironment(), m_http.port()));
-    forms::installFontSubstitutes();
+    QVERIFY(serveNews(m_http, "<html><body><a href='/other.htm'>news</a></body></html>"));
 }
 
 void NewsPaneTest::loadsOnceAtStart()

@@ -8,6 +8,7 @@
 #include "forms/runtime.h"
 #include "launcher/kelvoran.h"
 #include "modalbox.h"
+#include "newsfixture.h"
 #include "support/httpserver.h"
 #include "support/xsession.h"
 
@@ -67,10 +68,7 @@ private:
 
 void ShowingTest::initTestCase()
 {
-    QVERIFY(m_http.start());
-    m_http.setPage(QStringLiteral("/get.htm"), "<html><body>news</body></html>");
-    applyToCurrentProcess(webTestEnvironment(QProcessEnvironment::systemEnvironment(), m_http.port()));
-    forms::installFontSubstitutes();
+    QVERIFY(serveNews(m_http));
 }
 
 void ShowingTest::init()
