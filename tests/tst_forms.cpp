@@ -140,7 +140,7 @@ void FormsTest::controlThatCannotBeMadeEndsStartup()
     });
     QCOMPARE(runtime.run(broken()), 1);
     QCOMPARE(title, QStringLiteral("kelvora"));
-    QVERIFY2(text.contains(QStringLiteral("button")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("按钮控件 Bad")), qPrintable(text));
     QCOMPARE(runtime.openForms(), 0);
     QVERIFY(!runtime.form(broken()).isOpen());
 }

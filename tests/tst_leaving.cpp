@@ -118,10 +118,10 @@ void LeavingTest::gameThatCannotStart_data()
     QTest::addColumn<bool>("present");
     QTest::addColumn<GameKind>("kind");
     QTest::addColumn<QString>("why");
-    QTest::newRow("missing") << false << GameKind::Script << "No such file or directory";
-    QTest::newRow("not executable") << true << GameKind::NotExecutable << "Permission denied";
-    QTest::newRow("not a program") << true << GameKind::RandomBytes << "Exec format error";
-    QTest::newRow("a folder") << true << GameKind::Directory << "Permission denied";
+    QTest::newRow("missing") << false << GameKind::Script << "文件不存在";
+    QTest::newRow("not executable") << true << GameKind::NotExecutable << "没有运行它的权限";
+    QTest::newRow("not a program") << true << GameKind::RandomBytes << "不是这台电脑能运行的程序";
+    QTest::newRow("a folder") << true << GameKind::Directory << "这是一个文件夹";
 }
 
 void LeavingTest::gameThatCannotStart()

@@ -5,13 +5,13 @@
 
 namespace forms {
 
-CommandButton::CommandButton(const PropertyBag& bag, QWidget* parent)
-    : QPushButton(parent), m_bag(bag)
+CommandButton::CommandButton(const ControlRecord& record, QWidget* parent)
+    : QPushButton(parent), m_bag(record.bag)
 {
-    const QVariant caption = bagValue(bag, "caption");
-    const QVariant font = bagValue(bag, "font");
+    const QVariant caption = bagValue(m_bag, "caption");
+    const QVariant font = bagValue(m_bag, "font");
     if (!caption.isValid() || !font.canConvert<FontRecord>())
-        throw Error(QStringLiteral("The button control cannot be made: its settings are incomplete"));
+        throw Error(QStringLiteral("无法创建按钮控件 %1:它的设置不完整。").arg(QLatin1String(record.name)));
     setText(caption.toString());
     setFont(makeFont(font.value<FontRecord>()));
     // No button of any window is its default or cancel button.

@@ -11,7 +11,7 @@ namespace forms {
 class CommandButton : public QPushButton {
     Q_OBJECT
 public:
-    CommandButton(const PropertyBag& bag, QWidget* parent);
+    CommandButton(const ControlRecord& record, QWidget* parent);
 
     const PropertyBag& settings() const { return m_bag; }
 

@@ -50,7 +50,7 @@ public:
     {
         T* typed = qobject_cast<T*>(control(name, index));
         if (!typed)
-            throw Error(QStringLiteral("Control %1 is not of the kind asked for").arg(QLatin1String(name)));
+            throw Error(QStringLiteral("控件 %1 不是所需的类型。").arg(QLatin1String(name)));
         return *typed;
     }
 

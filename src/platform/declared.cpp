@@ -36,7 +36,7 @@ void (*DeclaredFunction::lookUp(const char* library, const char* entry))()
         if (qstricmp(e.library, library) == 0 && std::strcmp(e.entry, entry) == 0)
             return e.address;
     }
-    throw forms::Error(QStringLiteral("Cannot find the entry point %1 in %2")
+    throw forms::Error(QStringLiteral("在 %2 中找不到入口 %1。")
                            .arg(QLatin1String(entry), QLatin1String(library)));
 }
 

@@ -4,14 +4,33 @@
 #include "systemtools.h"
 
 #include <QProcess>
-#include <QRegularExpression>
+#include <QFileInfo>
 
 namespace platform {
+
+namespace {
+
+// Why a program could not be started, in the words of this program rather than the C library's.
+QString reasonNotStarted(const QString& program)
+{
+    const QFileInfo info(program);
+    if (!info.exists())
+        return QStringLiteral("文件不存在");
+    if (info.isDir())
+        return QStringLiteral("这是一个文件夹,不是程序");
+    if (!info.isExecutable())
+        return QStringLiteral("没有运行它的权限");
+    return QStringLiteral("它不是这台电脑能运行的程序");
+}
+
+} // namespace
 
 qint64 startProgram(const QString& path, int windowStyle)
 {
     Q_UNUSED(windowStyle);
     QString program = systemToolPath(path);
+    const QString shown = program == path ? QStringLiteral("\"%1\"").arg(path)
+                                          : QStringLiteral("\"%1\"(%2)").arg(path, program);
     // QProcess looks a bare name up on PATH; a name here is always meant in the working
     // directory.
     if (!program.contains(QLatin1Char('/')))
@@ -21,11 +40,8 @@ qint64 startProgram(const QString& path, int windowStyle)
     process.setArguments({});
     process.setStandardInputFile(QProcess::nullDevice());
     qint64 pid = 0;
-    if (!process.startDetached(&pid)) {
-        QString why = process.errorString();
-        why.remove(QRegularExpression(QStringLiteral("^\\w+: ")));
-        throw forms::Error(QStringLiteral("Cannot start the program \"%1\": %2").arg(path, why));
-    }
+    if (!process.startDetached(&pid))
+        throw forms::Error(QStringLiteral("无法启动程序 %1:%2。").arg(shown, reasonNotStarted(program)));
     return pid;
 }
 
