@@ -68,7 +68,7 @@ void Form::build()
         auto containerOf = [&](const ControlRecord& c) -> Surface* {
             auto it = containers.find(c.container);
             if (it == containers.end() || !it->second)
-                throw Error(QStringLiteral("Control %1 has no container %2")
+                throw Error(QStringLiteral("控件 %1 的容器 %2 不存在。")
                                 .arg(QLatin1String(c.name), QLatin1String(c.container)));
             return it->second;
         };
@@ -101,7 +101,7 @@ void Form::build()
                 widget = m_controls.at({c.name, c.index});
                 break;
             case Kind::Button: {
-                auto* button = new CommandButton(c.bag, parent);
+                auto* button = new CommandButton(c, parent);
                 const ControlRecord* record = &c;
                 connect(button, &QPushButton::clicked, this, [this, record] { raise(*record, Event::Press); });
                 widget = button;
@@ -202,7 +202,7 @@ QWidget* Form::control(const char* name, int index) const
 {
     auto it = m_controls.find({name, index});
     if (!m_window || it == m_controls.end())
-        throw Error(QStringLiteral("Control %1 does not exist").arg(QLatin1String(name)));
+        throw Error(QStringLiteral("控件 %1 不存在。").arg(QLatin1String(name)));
     return it->second;
 }
 
@@ -228,7 +228,7 @@ float orWindow(std::optional<float> set, int pixels)
 FormWindow& Form::openWindow() const
 {
     if (!m_window)
-        throw Error(QStringLiteral("The window %1 is not open").arg(QLatin1String(record().name)));
+        throw Error(QStringLiteral("窗口 %1 没有打开。").arg(QLatin1String(record().name)));
     return *m_window;
 }
 

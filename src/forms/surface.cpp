@@ -84,7 +84,7 @@ void Surface::addLightweight(const ControlRecord& record)
     } else if (record.kind == Kind::Image && record.picture) {
         QPixmap pixmap(QString::fromUtf8(record.picture));
         if (pixmap.isNull())
-            throw Error(QStringLiteral("Cannot load the picture of %1").arg(QLatin1String(record.name)));
+            throw Error(QStringLiteral("无法载入 %1 的图片。").arg(QLatin1String(record.name)));
         if (record.stretch) {
             pixmap = pixmap.scaled(item->box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
