@@ -20,6 +20,19 @@
 
 using forms::Form;
 
+namespace {
+
+// The process whose command line is exactly that, if one runs.
+QString pidOf(const QString& commandLine)
+{
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("-f"), commandLine});
+    pgrep.waitForFinished();
+    return QString::fromLatin1(pgrep.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+} // namespace
+
 Q_DECLARE_METATYPE(GameKind)
 
 namespace {
@@ -51,6 +64,7 @@ private Q_SLOTS:
     void cleanup();
     void enterStartsGameAndCloses();
     void gameAlreadyRunningIsStartedAgain();
+    void gameInheritsNoDescriptors();
     void gameThatCannotStart_data();
     void gameThatCannotStart();
     void exitQuestionNo();
@@ -111,6 +125,31 @@ void LeavingTest::gameAlreadyRunningIsStartedAgain()
         QTest::mouseClick(&form.control<QPushButton>("Command1"), Qt::LeftButton);
         QTRY_COMPARE(readLog(m_log).size(), run);
     }
+}
+
+// The game gets standard input, output and error, and nothing else of ours: not the web
+// engine's sockets and pipes, not the files the launcher holds.
+void LeavingTest::gameInheritsNoDescriptors()
+{
+    const QString marker = QStringLiteral("7.%1").arg(QCoreApplication::applicationPid());
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("Program"))));
+    QFile game(gamePath(m_dir->path()));
+    QVERIFY(game.open(QIODevice::WriteOnly));
+    game.write("#!/bin/sh\nexec sleep " + marker.toLatin1() + " >/dev/null 2>&1\n");
+    game.close();
+    QVERIFY(game.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_http.clearRequests();
+    launcher().show();
+    // The web engine is up, with its sockets and pipes, once the news page was asked for.
+    QTRY_COMPARE_WITH_TIMEOUT(m_http.hits(QStringLiteral("/get.htm")), 1, 20000);
+    QTest::mouseClick(&button("Command1"), Qt::LeftButton);
+    QVERIFY(!launcher().isOpen());
+    QString pid;
+    QTRY_VERIFY_WITH_TIMEOUT(!(pid = pidOf(QStringLiteral("sleep ") + marker)).isEmpty(), 5000);
+    QStringList fds = QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::Files | QDir::System);
+    std::sort(fds.begin(), fds.end());
+    QCOMPARE(fds, (QStringList{"0", "1", "2"}));
+    QProcess::execute(QStringLiteral("kill"), {pid});
 }
 
 void LeavingTest::gameThatCannotStart_data()

@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "forms/error.h"
+#include "detach.h"
 #include "systemtools.h"
 
 #include <QProcess>
@@ -38,9 +39,8 @@ qint64 startProgram(const QString& path, int windowStyle)
     QProcess process;
     process.setProgram(program);
     process.setArguments({});
-    process.setStandardInputFile(QProcess::nullDevice());
     qint64 pid = 0;
-    if (!process.startDetached(&pid))
+    if (!startDetached(process, &pid))
         throw forms::Error(QStringLiteral("无法启动程序 %1:%2。").arg(shown, reasonNotStarted(program)));
     return pid;
 }

@@ -1,5 +1,7 @@
 #include "shell.h"
 
+#include "detach.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -21,8 +23,7 @@ qint32 shellExecute(HWND, const char* verb, const char* file, const char*, const
     process.setProgram(opener);
     process.setArguments({address});
     process.setWorkingDirectory(QString::fromLocal8Bit(directory));
-    process.setStandardInputFile(QProcess::nullDevice());
-    return process.startDetached() ? 42 : kFileNotFound;
+    return startDetached(process) ? 42 : kFileNotFound;
 }
 
 } // namespace platform
