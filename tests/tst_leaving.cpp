@@ -195,7 +195,10 @@ void LeavingTest::gameThatCannotStart()
 void LeavingTest::exitQuestionNo()
 {
     launcher().show();
-    QWebEngineView& pane = *launcher().control<forms::WebBrowser>("brwWebOne").view();
+    auto& browser = launcher().control<forms::WebBrowser>("brwWebOne");
+    if (!browser.view())
+        QVERIFY(QSignalSpy(&browser, &forms::WebBrowser::viewReady).wait(20000));
+    QWebEngineView& pane = *browser.view();
     QTRY_COMPARE_WITH_TIMEOUT(pane.url().path(), QStringLiteral("/get.htm"), 20000);
     for (int round = 0; round < 2; ++round) {
         QString title, text;

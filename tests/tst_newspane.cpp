@@ -26,7 +26,14 @@ private Q_SLOTS:
     void failedLoadsShowNoMessage();
 
 private:
-    QWebEngineView& view(forms::Form& form) { return *form.control<forms::WebBrowser>("brwWebOne").view(); }
+    // The engine comes in once the window has been painted.
+    QWebEngineView& view(forms::Form& form)
+    {
+        auto& browser = form.control<forms::WebBrowser>("brwWebOne");
+        if (!browser.view())
+            QSignalSpy(&browser, &forms::WebBrowser::viewReady).wait(20000);
+        return *browser.view();
+    }
     static bool anyMessageBox()
     {
         const QWidgetList widgets = QApplication::topLevelWidgets();

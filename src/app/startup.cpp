@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "forms/fonts.h"
+#include "forms/icon.h"
 #include "forms/runtime.h"
 #include "launcher/kelvoran.h"
 
@@ -14,11 +15,12 @@ namespace app {
 
 int run(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts: it would load the GL driver before the first paint. The
+    // web browser control gives the web engine its shared context when it loads it.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kelvora"));
     QApplication::setApplicationVersion(QStringLiteral("6.12.0011"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/kelvoran.ico")));
+    QApplication::setWindowIcon(forms::loadIcon(QStringLiteral(":/assets/kelvoran.ico")));
     forms::installFontSubstitutes();
 
     // The program speaks Chinese whatever the desktop's language, so do Qt's own buttons.

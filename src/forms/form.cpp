@@ -128,6 +128,8 @@ void Form::build()
             if (c.tabStop && c.visible && (widget->focusPolicy() & Qt::TabFocus))
                 tabStops.emplace_back(c.tabIndex, widget);
         }
+        for (const auto& [name, container] : containers)
+            container->takePictures();
         std::stable_sort(tabStops.begin(), tabStops.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<QWidget*> order;

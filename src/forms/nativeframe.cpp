@@ -26,12 +26,26 @@ xcb_connection_t* x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
 {
     Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
+
+// An atom keeps its number for the life of the X server: ask once. Every window is measured
+// several times while it is built and placed.
+template <const char* Name> xcb_atom_t atom(xcb_connection_t* c)
+{
+    static const xcb_atom_t value = internAtom(c, Name);
+    return value;
+}
+
+constexpr char kNetSupported[] = "_NET_SUPPORTED";
+constexpr char kNetRequestFrameExtents[] = "_NET_REQUEST_FRAME_EXTENTS";
+constexpr char kNetFrameExtents[] = "_NET_FRAME_EXTENTS";
+constexpr char kNetWmState[] = "_NET_WM_STATE";
+constexpr char kNetWmStateSkipTaskbar[] = "_NET_WM_STATE_SKIP_TASKBAR";
 
 xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
 {
@@ -42,7 +56,7 @@ xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
 bool wmSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t wanted)
 {
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr));
+        c, xcb_get_property(c, 0, root, atom<kNetSupported>(c), XCB_ATOM_ATOM, 0, 4096), nullptr));
     if (!reply || reply->format != 32)
         return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -74,8 +88,8 @@ QMargins frameExtents(QWindow* window)
         return window->frameMargins();
     const xcb_window_t w = xcb_window_t(window->winId());
     const xcb_window_t root = rootOf(c, w);
-    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t request = atom<kNetRequestFrameExtents>(c);
+    const xcb_atom_t extents = atom<kNetFrameExtents>(c);
     QMargins margins;
     if (readExtents(c, w, extents, &margins))
         return margins;
@@ -90,14 +104,15 @@ QMargins frameExtents(QWindow* window)
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(c);
-    // A window manager answers within a round trip or two; one that never does costs a
-    // quarter of a second once, and the window is then placed by its client size.
+    // A window manager answers within a millisecond or so, and every window waits for it
+    // before it can be shown: look often. One that never answers costs a quarter of a second
+    // once, and the window is then placed by its client size.
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 250) {
         if (readExtents(c, w, extents, &margins))
             return margins;
-        QThread::usleep(2000);
+        QThread::usleep(200);
     }
     return {};
 }
@@ -107,8 +122,8 @@ void setSkipTaskbar(QWindow* window)
     xcb_connection_t* c = x11Connection();
     if (!c)
         return;
-    const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atom(c, "_NET_WM_STATE"),
+    const xcb_atom_t skip = atom<kNetWmStateSkipTaskbar>(c);
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atom<kNetWmState>(c),
                         XCB_ATOM_ATOM, 32, 1, &skip);
     xcb_flush(c);
 }

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "fonts.h"
 #include "form.h"
+#include "pictures.h"
 #include "units.h"
 
 #include <QMouseEvent>
@@ -17,7 +18,8 @@ struct Surface::Item {
     QRect box;
     QColor fore;
     QColor back;
-    QPixmap picture; // scaled once, if stretched
+    std::shared_future<QImage> pending;
+    QImage picture; // stretched to the box, if stretched
     std::unique_ptr<CaptionLayout> caption;
 };
 
@@ -82,15 +84,21 @@ void Surface::addLightweight(const ControlRecord& record)
                                                         makeFont(record.font), item->box.size(),
                                                         record.align);
     } else if (record.kind == Kind::Image && record.picture) {
-        QPixmap pixmap(QString::fromUtf8(record.picture));
-        if (pixmap.isNull())
-            throw Error(QStringLiteral("无法载入 %1 的图片。").arg(QLatin1String(record.name)));
-        if (record.stretch) {
-            pixmap = pixmap.scaled(item->box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-        item->picture = pixmap;
+        item->pending = pictures::request(QString::fromUtf8(record.picture),
+                                          record.stretch ? item->box.size() : QSize());
     }
     m_items.push_back(std::move(item));
+}
+
+void Surface::takePictures()
+{
+    for (const auto& item : m_items) {
+        if (!item->pending.valid())
+            continue;
+        item->picture = std::exchange(item->pending, {}).get();
+        if (item->picture.isNull())
+            throw Error(QStringLiteral("无法载入 %1 的图片。").arg(QLatin1String(item->record->name)));
+    }
 }
 
 const ControlRecord* Surface::lightweightAt(QPoint pos) const
@@ -156,7 +164,7 @@ void Surface::paintItem(QPainter& painter, const Item& item) const
         painter.setClipRect(item.box);
         const int inset = r.border ? 2 : 0;
         if (!item.picture.isNull())
-            painter.drawPixmap(item.box.topLeft() + QPoint(inset, inset), item.picture);
+            painter.drawImage(item.box.topLeft() + QPoint(inset, inset), item.picture);
         if (r.border) {
             // Sunken two-pixel edge: shadow outside top-left, dark shadow inside it.
             const QPalette& pal = palette();

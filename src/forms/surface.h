@@ -27,6 +27,10 @@ public:
     // Adds a light-weight control above those added before.
     void addLightweight(const ControlRecord& record);
 
+    // Waits for the pictures of the light-weight controls added so far, which are read
+    // meanwhile on other threads; throws Error for one that cannot be read.
+    void takePictures();
+
     // The topmost light-weight control whose box holds the point, or null.
     const ControlRecord* lightweightAt(QPoint pos) const;
 

@@ -1,0 +1,51 @@
+// The web engine plugin: the one place that uses QtWebEngine. The web browser control loads it
+// once its window has been painted (see forms/webengine.h).
+#include "forms/webengine.h"
+
+#include <QPointer>
+#include <QQuickWindow>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+
+class View final : public forms::WebEngineView {
+public:
+    explicit View(QWidget* parent) : m_profile(std::make_unique<QWebEngineProfile>()), m_view(new QWebEngineView(parent))
+    {
+        m_view->setPage(new QWebEnginePage(m_profile.get(), m_view));
+        m_view->setFocusPolicy(Qt::ClickFocus);
+        m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+
+    // The view takes its page along; the profile, a member, goes after them.
+    ~View() override { delete m_view; }
+
+    QWidget* widget() const override { return m_view; }
+    QWebEngineView* view() const override { return m_view; }
+    void navigate(const QUrl& address) override { m_view->load(address); }
+
+private:
+    std::unique_ptr<QWebEngineProfile> m_profile; // off the record: no storage name
+    QPointer<QWebEngineView> m_view;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT forms::WebEngineView* kelvora_make_web_engine_view(QWidget* parent)
+{
+    // Drawn through GL, a view needs its top-level window to be a GL window, and Qt remakes a
+    // window that is already on the screen to become one: a new native window, a flicker.
+    // Drawn in software, the view paints into the window like any widget, with no GPU needed
+    // for a pane this small.
+    static const bool software = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    Q_UNUSED(software);
+    return new View(parent);
+}
