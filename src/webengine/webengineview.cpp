@@ -1,6 +1,7 @@
 // The web engine plugin: the one place that uses QtWebEngine. The web browser control loads it
 // once its window has been painted (see forms/webengine.h).
 #include "forms/webengine.h"
+#include "newspage.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -17,7 +18,8 @@ class View final : public forms::WebEngineView {
 public:
     explicit View(QWidget* parent) : m_profile(std::make_unique<QWebEngineProfile>()), m_view(new QWebEngineView(parent))
     {
-        m_view->setPage(new QWebEnginePage(m_profile.get(), m_view));
+        configureNewsProfile(m_profile.get());
+        m_view->setPage(new NewsPage(m_profile.get(), m_view));
         m_view->setFocusPolicy(Qt::ClickFocus);
         m_view->setContextMenuPolicy(Qt::NoContextMenu);
     }

@@ -1,0 +1,130 @@
+#include "newspage.h"
+
+#include "platform/detach.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+namespace {
+
+// How long a window the page opened may wait for its address. window.open() with none, or
+// with one the engine refuses before asking us, never navigates.
+constexpr int kAddressWaitMs = 5000;
+
+bool isWeb(const QUrl& url)
+{
+    return url.scheme() == u"http" || url.scheme() == u"https";
+}
+
+// New windows went to a browser window with the old embedded control; the desktop's own
+// browser is the nearest thing, and keeps whatever the page opens out of the launcher.
+void openInDesktopBrowser(const QUrl& url)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        qWarning("No xdg-open to show %s with", qPrintable(url.toDisplayString()));
+        return;
+    }
+    QProcess process;
+    process.setProgram(opener);
+    // One argument and no shell: nothing in the address can become an option or a command.
+    process.setArguments({url.toString(QUrl::FullyEncoded)});
+    if (!platform::startDetached(process))
+        qWarning("Could not start %s: %s", qPrintable(opener), qPrintable(process.errorString()));
+}
+
+// Stands in for the window the page asked for. The engine sends it the new window's address
+// as its first navigation: that goes to the desktop's browser, the load is refused, and the
+// stand-in is gone before anything is drawn.
+class HandOffPage final : public QWebEnginePage {
+public:
+    explicit HandOffPage(QWebEnginePage* opener) : QWebEnginePage(opener->profile(), opener)
+    {
+        QTimer::singleShot(kAddressWaitMs, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (isMainFrame && !m_handedOff) {
+            m_handedOff = true;
+            if (isWeb(url))
+                openInDesktopBrowser(url);
+            // Later: the engine is still in the middle of asking.
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    bool m_handedOff = false;
+};
+
+} // namespace
+
+NewsPage::NewsPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent)
+{
+    // The pane has no one to ask: every device, the location, notifications and the mouse
+    // are refused as if the user had said no.
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl& origin, Feature feature) {
+                setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            });
+    // A pane this small has no business covering the screen. The profile's settings already
+    // keep the engine from asking; this is the answer should it ever ask.
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    // Local files are not the news page's to read or write, even ones the user would pick.
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+}
+
+bool NewsPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
+{
+    if (isWeb(url))
+        return true;
+    // Empty documents: a frame before its first load, a frame written by its parent.
+    if (url.scheme() == u"about")
+        return url.path() == u"blank" || url.path() == u"srcdoc";
+    // Content the page made itself is fine inside it, but never as the whole pane, where it
+    // could pose as any site.
+    if (url.scheme() == u"data" || url.scheme() == u"blob")
+        return !isMainFrame;
+    // file:, and anything a desktop program would handle: not from a web page. (javascript:
+    // addresses never come here: the engine runs them in the page, as the page's own script.
+    // Nor do the engine's error pages, which stay as they are.)
+    return false;
+}
+
+QWebEnginePage* NewsPage::createWindow(WebWindowType)
+{
+    return new HandOffPage(this);
+}
+
+void configureNewsProfile(QWebEngineProfile* profile)
+{
+    QWebEngineSettings* settings = profile->settings();
+    // Pop-ups only from a user's click: those reach createWindow, the rest are dropped.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    // What the user copied is theirs, not the news page's, and the page has no reason to write it.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    // The engine's defaults let local documents read other local files; the pane has none of
+    // its own, and a remote page must not get a way to them.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // Off by default; said here so that no one turns them on for this profile by accident.
+    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+
+    // Nothing the news page offers belongs on the user's disk. A refused download writes no
+    // file, not even a partial one.
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
+                     [](QWebEngineDownloadRequest* download) { download->cancel(); });
+}
