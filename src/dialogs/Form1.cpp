@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "forms/form.h"
+#include "framecontrols.h"
 #include "launcher/club.h"
 
 namespace dialogs {
@@ -8,17 +9,6 @@ namespace dialogs {
 using namespace forms;
 
 namespace {
-
-constexpr Color kRed = 0x000000FF;
-
-// Everything but the frame and the empty picture under it lives in Frame1.
-ControlRecord label(const char* name, int left, int top, int width, int height, int tabIndex,
-                    const char* caption, Color foreColor = kDefaultColor)
-{
-    return {.kind = Kind::Label, .name = name, .container = "Frame1", .left = left, .top = top,
-            .width = width, .height = height, .caption = caption, .foreColor = foreColor,
-            .tabIndex = tabIndex};
-}
 
 // Section headings are one red line.
 ControlRecord heading(const char* name, int top, int width, int tabIndex, const char* caption)
@@ -52,8 +42,7 @@ const WindowRecord& record()
             // window's edge, and a strip of the window's own background shows below it.
             {.kind = Kind::Frame, .name = "Frame1", .left = 0, .top = 0, .width = 7215, .height = 6735,
              .caption = "How To PLAY", .tabIndex = 0},
-            {.kind = Kind::Button, .name = "Command1", .container = "Frame1", .left = 4680, .top = 6000,
-             .width = 1335, .height = 375, .tabIndex = 13, .bag = commandBag(1335, 375, "确定")},
+            button("Command1", 4680, 6000, 1335, 375, 13, "确定"),
             label("Label11", 240, 5040, 6015, 855, 12,
                   "新下载的模拟器内集成了四首歌曲,如果你想玩更多的歌曲请到官方网站:" CLUB_HOST
                   "下载,下载歌曲补丁包后点击安装,注意安装的路径一定要选择模拟器所在路径下的SONGS/Trivo"
@@ -94,16 +83,11 @@ const WindowRecord& record()
     return r;
 }
 
-void Command1_Press(Form& me)
-{
-    me.close();
-}
-
 } // namespace
 
 const FormClass& Form1()
 {
-    static const FormClass c{record(), {{"Command1", Event::Press, Command1_Press}}};
+    static const FormClass c{record(), {{"Command1", Event::Press, closeOwnWindow}}};
     return c;
 }
 

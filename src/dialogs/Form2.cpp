@@ -1,6 +1,7 @@
 #include "Form2.h"
 
 #include "forms/form.h"
+#include "framecontrols.h"
 #include "launcher/club.h"
 
 namespace dialogs {
@@ -10,13 +11,6 @@ using namespace forms;
 namespace {
 
 const FontRecord kBold9{.weight = 700};
-
-ControlRecord label(const char* name, int left, int top, int width, int height, int tabIndex,
-                    const char* caption)
-{
-    return {.kind = Kind::Label, .name = name, .container = "Frame1", .left = left, .top = top,
-            .width = width, .height = height, .caption = caption, .tabIndex = tabIndex};
-}
 
 // A row of hyphens cut to a strip lower than its line.
 ControlRecord separator(const char* name, int top, int tabIndex)
@@ -49,8 +43,7 @@ const WindowRecord& record()
             // shows along the right and the bottom edge.
             {.kind = Kind::Frame, .name = "Frame1", .left = 0, .top = 0, .width = 6495, .height = 4215,
              .font = kBold9, .tabIndex = 0},
-            {.kind = Kind::Button, .name = "Command1", .container = "Frame1", .left = 4800, .top = 3720,
-             .width = 1095, .height = 375, .tabIndex = 8, .bag = commandBag(1095, 375, "确定")},
+            button("Command1", 4800, 3720, 1095, 375, 8, "确定"),
             separator("Label9", 3480, 7),
             label("Label6", 240, 1920, 6135, 1455, 4,
                   "vantrel云步星坊Trivo Nolvex模拟器(版本号:Trivo070323)\r\n"
@@ -79,16 +72,11 @@ const WindowRecord& record()
     return r;
 }
 
-void Command1_Press(Form& me)
-{
-    me.close();
-}
-
 } // namespace
 
 const FormClass& Form2()
 {
-    static const FormClass c{record(), {{"Command1", Event::Press, Command1_Press}}};
+    static const FormClass c{record(), {{"Command1", Event::Press, closeOwnWindow}}};
     return c;
 }
 

@@ -1,6 +1,7 @@
 #include "Form3.h"
 
 #include "forms/form.h"
+#include "framecontrols.h"
 #include "platform/program.h"
 
 namespace dialogs {
@@ -8,24 +9,6 @@ namespace dialogs {
 using namespace forms;
 
 namespace {
-
-constexpr Color kRed = 0x000000FF;
-
-ControlRecord label(const char* name, int left, int top, int width, int height, int tabIndex,
-                    const char* caption, Color foreColor = kDefaultColor, FontRecord font = {})
-{
-    return {.kind = Kind::Label, .name = name, .container = "Frame1", .left = left, .top = top,
-            .width = width, .height = height, .caption = caption, .foreColor = foreColor,
-            .font = font, .tabIndex = tabIndex};
-}
-
-ControlRecord button(const char* name, int left, int top, int width, int height, int tabIndex,
-                     const char* caption)
-{
-    return {.kind = Kind::Button, .name = name, .container = "Frame1", .left = left, .top = top,
-            .width = width, .height = height, .tabIndex = tabIndex,
-            .bag = commandBag(width, height, caption)};
-}
 
 const WindowRecord& record()
 {
@@ -72,11 +55,6 @@ void Command1_Press(Form&)
     platform::startProgram(QStringLiteral("C:\\WINDOWS\\system32\\dxdiag.exe"), 1);
 }
 
-void Command2_Press(Form& me)
-{
-    me.close();
-}
-
 } // namespace
 
 const FormClass& Form3()
@@ -84,7 +62,7 @@ const FormClass& Form3()
     static const FormClass c{record(),
                              {
                                  {"Command1", Event::Press, Command1_Press},
-                                 {"Command2", Event::Press, Command2_Press},
+                                 {"Command2", Event::Press, closeOwnWindow},
                              }};
     return c;
 }
