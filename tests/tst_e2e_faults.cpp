@@ -5,6 +5,7 @@
 //
 // Where the failure is the program's own it says so once, in a box titled "kelvora"; where it
 // is the browser's or the page opener's, the program says nothing and goes on.
+#include "e2efixture.h"
 #include "faultsupport.h"
 #include "support/httpserver.h"
 #include "support/stubopen.h"
@@ -170,13 +171,9 @@ void FaultsEndToEnd::cleanup()
 void FaultsEndToEnd::startLauncher(const QProcessEnvironment& env, const QString& binary)
 {
     m_launcher = std::make_unique<QProcess>();
-    m_launcher->setProcessEnvironment(env);
-    m_launcher->setWorkingDirectory(m_dir->path());
-    m_launcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_launcher->start(binary, {});
-    QVERIFY2(m_launcher->waitForStarted(), qPrintable(m_launcher->errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_x.windowsOfPid(m_launcher->processId()).size(), 1, 30000);
-    m_main = m_x.windowsOfPid(m_launcher->processId()).first();
+    m_main = launch(m_x, *m_launcher, env, binary, m_dir->path());
+    QVERIFY2(m_main, qPrintable(m_launcher->errorString()));
+    QCOMPARE(m_x.windowsOfPid(m_launcher->processId()).size(), 1);
     m_mainTitle = faults::windowTitle(m_x, m_main);
     QVERIFY(!m_mainTitle.isEmpty());
 }
