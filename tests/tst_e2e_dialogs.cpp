@@ -65,19 +65,8 @@ QList<quint64> DialogsEndToEnd::windowsCaptioned(const QString& caption) const
 
 QList<quint64> DialogsEndToEnd::windowsNamed(const QString& caption) const
 {
-    QProcess search;
-    search.setProcessEnvironment(m_x.environment());
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                  QLatin1Char('^') + caption + QLatin1Char('$')});
-    if (!search.waitForFinished(10000))
-        return {};
-    QList<quint64> found;
-    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
-        if (!line.trimmed().isEmpty())
-            found << line.trimmed().toULongLong();
-    }
-    return found;
+    return m_x.searchWindows({QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                              QLatin1Char('^') + caption + QLatin1Char('$')});
 }
 
 bool DialogsEndToEnd::clickAt(quint64 wid, QPoint client) const

@@ -173,7 +173,7 @@ void FaultsEndToEnd::startLauncher(const QProcessEnvironment& env, const QString
     m_launcher = std::make_unique<QProcess>();
     m_main = launch(m_x, *m_launcher, env, binary, m_dir->path());
     QVERIFY2(m_main, qPrintable(m_launcher->errorString()));
-    QCOMPARE(m_x.windowsOfPid(m_launcher->processId()).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.windowsOfPid(m_launcher->processId()).size(), 1, 10000);
     m_mainTitle = faults::windowTitle(m_x, m_main);
     QVERIFY(!m_mainTitle.isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "xsession.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr int kStartTimeoutMs = 15000;
+// How long a query that the display keeps disturbing is asked again before the suite gives up.
+constexpr int kToolRetryMs = 10000;
 
 const QStringList& proxyVariables()
 {
@@ -261,11 +264,12 @@ QProcessEnvironment XSession::environment() const
 }
 
 bool XSession::runTool(const QString& program, const QStringList& args, QByteArray* output,
-                       int timeoutMs) const
+                       int timeoutMs, QByteArray* errors) const
 {
     QProcess process;
     process.setProcessEnvironment(environment());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!errors)
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, args);
     if (!process.waitForStarted())
         return false;
@@ -276,6 +280,8 @@ bool XSession::runTool(const QString& program, const QStringList& args, QByteArr
     }
     if (output)
         *output = process.readAllStandardOutput();
+    if (errors)
+        *errors = process.readAllStandardError();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -284,14 +290,30 @@ QList<quint64> XSession::windowsOfPid(qint64 pid, bool onlyVisible) const
     // xdotool takes a pid of 0 as no filter at all and would list every window.
     if (pid <= 0)
         return {};
-    QStringList args = {QStringLiteral("search")};
+    QStringList criteria;
     if (onlyVisible)
-        args << QStringLiteral("--onlyvisible");
-    args << QStringLiteral("--pid") << QString::number(pid);
+        criteria << QStringLiteral("--onlyvisible");
+    return searchWindows(criteria << QStringLiteral("--pid") << QString::number(pid));
+}
 
-    // xdotool exits with 1 when nothing matches; that is an empty answer, not an error.
+QList<quint64> XSession::searchWindows(const QStringList& criteria) const
+{
+    // xdotool walks the whole window tree. A window that goes away during the walk (the web
+    // engine makes and drops short-lived ones while it starts) ends it with an X error and
+    // no output, the same exit status as "nothing matched" but with a message: that is no
+    // answer, so ask again. Only a quiet exit with 1 means there is no such window.
+    const QStringList args = QStringList{QStringLiteral("search")} + criteria;
     QByteArray output;
-    runTool(QStringLiteral("xdotool"), args, &output);
+    QByteArray errors;
+    for (QDeadlineTimer deadline(kToolRetryMs);; QThread::msleep(20)) {
+        output.clear();
+        errors.clear();
+        const bool found = runTool(QStringLiteral("xdotool"), args, &output, 10000, &errors);
+        if (found || errors.trimmed().isEmpty())
+            break;
+        if (deadline.hasExpired())
+            qFatal("xdotool %s kept failing: %s", qPrintable(args.join(u' ')), errors.constData());
+    }
     QList<quint64> windows;
     for (const QByteArray& line : output.split('\n')) {
         bool ok = false;

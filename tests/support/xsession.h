@@ -40,8 +40,11 @@ public:
     // The temporary folder that holds HOME ("home") and the XDG folders.
     QString rootPath() const;
 
-    // Top-level windows whose _NET_WM_PID is pid; ids as xdotool prints them.
+    // Top-level windows whose _NET_WM_PID is pid; ids as xdotool prints them. A search that the
+    // display disturbed is asked again; one that never gets through ends the suite.
     QList<quint64> windowsOfPid(qint64 pid, bool onlyVisible = true) const;
+    // The same for any "xdotool search" criteria, e.g. {"--onlyvisible", "--name", "^Title$"}.
+    QList<quint64> searchWindows(const QStringList& criteria) const;
     // Raw "xprop -id" output for that atom, e.g. "_NET_WM_NAME(UTF8_STRING) = \"Title\"".
     QString xprop(quint64 wid, const QString& atom) const;
     // Where the window's content is on the screen, and the same grown by the decorations the
@@ -54,9 +57,10 @@ public:
     QImage screenshot(quint64 wid = 0) const;
 
 private:
-    // Runs an X tool on this display; its standard output, or nothing if it failed.
+    // Runs an X tool on this display and tells whether it exited with 0; its standard output
+    // in output, and its error output in errors (else passed on to the suite's).
     bool runTool(const QString& program, const QStringList& args, QByteArray* output = nullptr,
-                 int timeoutMs = 10000) const;
+                 int timeoutMs = 10000, QByteArray* errors = nullptr) const;
     bool startXvfb(QSize screen);
     bool startWindowManager();
 
