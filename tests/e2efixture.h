@@ -25,3 +25,25 @@ inline quint64 launch(const XSession& x, QProcess& program, const QProcessEnviro
     }
     return 0;
 }
+
+// The program's visible top-level windows captioned exactly so.
+inline QList<quint64> windowsCaptioned(const XSession& x, const QProcess& program,
+                                       const QString& caption)
+{
+    QList<quint64> found;
+    for (quint64 wid : x.windowsOfPid(program.processId())) {
+        if (x.xprop(wid, QStringLiteral("_NET_WM_NAME"))
+                .contains(QLatin1Char('"') + caption + QLatin1Char('"')))
+            found << wid;
+    }
+    return found;
+}
+
+// A left click at a point of a window's client area.
+inline bool clickAt(const XSession& x, quint64 wid, QPoint client)
+{
+    const QPoint at = x.clientGeometry(wid).topLeft() + client;
+    return x.xdotool(
+               {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}) &&
+           x.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}

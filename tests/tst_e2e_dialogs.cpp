@@ -25,10 +25,10 @@ private Q_SLOTS:
 
 private:
     // Windows of the launcher's process with that caption.
-    QList<quint64> windowsCaptioned(const QString& caption) const;
+    QList<quint64> windowsCaptioned(const QString& caption) const { return ::windowsCaptioned(m_x, m_launcher, caption); }
     // Any client's windows with that caption, for programs the launcher started.
     QList<quint64> windowsNamed(const QString& caption) const;
-    bool clickAt(quint64 wid, QPoint client) const;
+    bool clickAt(quint64 wid, QPoint client) const { return ::clickAt(m_x, wid, client); }
     void saveArtifact(quint64 wid, const QString& name, QSize size) const;
 
     XSession m_x;
@@ -53,27 +53,10 @@ void DialogsEndToEnd::cleanupTestCase()
     m_launcher.waitForFinished();
 }
 
-QList<quint64> DialogsEndToEnd::windowsCaptioned(const QString& caption) const
-{
-    QList<quint64> found;
-    for (quint64 wid : m_x.windowsOfPid(m_launcher.processId())) {
-        if (m_x.xprop(wid, QStringLiteral("_NET_WM_NAME")).contains(QLatin1Char('"') + caption + QLatin1Char('"')))
-            found << wid;
-    }
-    return found;
-}
-
 QList<quint64> DialogsEndToEnd::windowsNamed(const QString& caption) const
 {
     return m_x.searchWindows({QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                               QLatin1Char('^') + caption + QLatin1Char('$')});
-}
-
-bool DialogsEndToEnd::clickAt(quint64 wid, QPoint client) const
-{
-    const QPoint at = m_x.clientGeometry(wid).topLeft() + client;
-    return m_x.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) &&
-           m_x.xdotool({"click", "1"});
 }
 
 void DialogsEndToEnd::saveArtifact(quint64 wid, const QString& name, QSize size) const

@@ -115,7 +115,7 @@ XSession::~XSession()
     stop();
 }
 
-bool XSession::start(QSize screen, bool withWindowManager)
+bool XSession::start(QSize screen, bool withWindowManager, int depth)
 {
     stop();
     m_error.clear();
@@ -123,7 +123,7 @@ bool XSession::start(QSize screen, bool withWindowManager)
         m_error = QStringLiteral("no temporary folder: ") + m_root.errorString();
         return false;
     }
-    if (!startXvfb(screen) || (withWindowManager && !startWindowManager())) {
+    if (!startXvfb(screen, depth) || (withWindowManager && !startWindowManager())) {
         stop();
         return false;
     }
@@ -145,7 +145,7 @@ QString XSession::errorString() const
     return m_error;
 }
 
-bool XSession::startXvfb(QSize screen)
+bool XSession::startXvfb(QSize screen, int depth)
 {
     // Xvfb picks a free display itself and writes its number to this pipe once clients can
     // connect: no guessing of free numbers, no race with parallel suites.
@@ -165,7 +165,7 @@ bool XSession::startXvfb(QSize screen)
         QString::number(writeFd),
         QStringLiteral("-screen"),
         QStringLiteral("0"),
-        QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+        QStringLiteral("%1x%2x%3").arg(screen.width()).arg(screen.height()).arg(depth),
         QStringLiteral("-nolisten"),
         QStringLiteral("tcp"),
         QStringLiteral("-noreset"),

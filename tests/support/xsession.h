@@ -23,9 +23,9 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // Starts Xvfb with a 24-bit screen of that size and, if asked, openbox; returns once
-    // clients can connect and the window manager (if any) manages new windows.
-    bool start(QSize screen = {1280, 1024}, bool withWindowManager = true);
+    // Starts Xvfb with a screen of that size and depth (bits per pixel) and, if asked, openbox;
+    // returns once clients can connect and the window manager (if any) manages new windows.
+    bool start(QSize screen = {1280, 1024}, bool withWindowManager = true, int depth = 24);
     void stop();
     // Why start() failed, with the servers' own messages.
     QString errorString() const;
@@ -61,7 +61,7 @@ private:
     // in output, and its error output in errors (else passed on to the suite's).
     bool runTool(const QString& program, const QStringList& args, QByteArray* output = nullptr,
                  int timeoutMs = 10000, QByteArray* errors = nullptr) const;
-    bool startXvfb(QSize screen);
+    bool startXvfb(QSize screen, int depth);
     bool startWindowManager();
 
     QTemporaryDir m_root;
