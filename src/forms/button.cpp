@@ -3,6 +3,9 @@
 #include "error.h"
 #include "fonts.h"
 
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
 namespace forms {
 
 CommandButton::CommandButton(const ControlRecord& record, QWidget* parent)
@@ -18,6 +21,20 @@ CommandButton::CommandButton(const ControlRecord& record, QWidget* parent)
     setAutoDefault(false);
     setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+// QPushButton's own painting, with its caption drawn by the brush that keeps unsmoothed text
+// whole at every depth.
+void CommandButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        option.palette.setBrush(
+            group, QPalette::ButtonText,
+            textBrush(option.palette.color(group, QPalette::ButtonText), font()));
+    painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 } // namespace forms

@@ -15,6 +15,9 @@ public:
 
     const PropertyBag& settings() const { return m_bag; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     const PropertyBag& m_bag;
 };

@@ -8,7 +8,7 @@
 namespace forms {
 
 CaptionLayout::CaptionLayout(const QString& text, const QFont& font, QSize box, Align align)
-    : m_text(text), m_box(box)
+    : m_text(text), m_font(font), m_box(box)
 {
     const int pitch = linePitch(font);
     // Where a classic 12-pixel face had its baseline: 10 pixels down a 12-pixel line.
@@ -48,9 +48,10 @@ QStringList CaptionLayout::lines() const
     return out;
 }
 
-void CaptionLayout::draw(QPainter& painter, QPoint topLeft) const
+void CaptionLayout::draw(QPainter& painter, QPoint topLeft, const QColor& color) const
 {
     painter.save();
+    painter.setPen(QPen(textBrush(color, m_font), 0));
     painter.setClipRect(QRect(topLeft, m_box), Qt::IntersectClip);
     for (const auto& layout : m_paragraphs)
         layout->draw(&painter, topLeft);

@@ -2,6 +2,7 @@
 
 #include "records.h"
 
+#include <QColor>
 #include <QFont>
 #include <QRect>
 #include <QStringList>
@@ -23,10 +24,11 @@ public:
     ~CaptionLayout();
 
     QStringList lines() const;
-    void draw(QPainter& painter, QPoint topLeft) const;
+    void draw(QPainter& painter, QPoint topLeft, const QColor& color) const;
 
 private:
     QString m_text;
+    QFont m_font;
     QSize m_box;
     std::vector<std::unique_ptr<QTextLayout>> m_paragraphs;
 };

@@ -2,6 +2,8 @@
 
 #include "units.h"
 
+#include <QImage>
+
 namespace forms {
 
 void installFontSubstitutes()
@@ -33,6 +35,17 @@ QFont makeFont(const FontRecord& record)
 int linePitch(const QFont& font)
 {
     return font.pixelSize();
+}
+
+QBrush textBrush(const QColor& color, const QFont& font)
+{
+    if (!(font.styleStrategy() & QFont::NoAntialias))
+        return color;
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(color);
+    QBrush brush(pixel);
+    brush.setColor(color); // for whoever asks the brush for its colour
+    return brush;
 }
 
 } // namespace forms

@@ -2,6 +2,8 @@
 
 #include "records.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QFont>
 
 namespace forms {
@@ -16,5 +18,13 @@ QFont makeFont(const FontRecord& record);
 // Height of one text line of a caption in that font: the font's pixel size, as the classic
 // bitmap faces had it (12 pixels at 9 pt).
 int linePitch(const QFont& font);
+
+// What text of that colour in that font is drawn with. Qt 6.4 copies unsmoothed glyphs onto a
+// 16-bit surface with a blit that steps half a scan line per glyph row (qt_bitmapblit16_sse2),
+// which garbles them and strews their rows over the surface; it takes that blit only for a
+// plain-colour pen. For unsmoothed text this gives a one-pixel pattern of the colour, which
+// goes Qt's general way and sets the same pixels at every depth; smoothed text keeps the plain
+// colour, which Qt blends with its gamma.
+QBrush textBrush(const QColor& color, const QFont& font);
 
 } // namespace forms

@@ -144,8 +144,8 @@ void Surface::paintFrame(QPainter& painter)
         const int width = painter.fontMetrics().horizontalAdvance(lines.first());
         const QRect captionBox(8, 0, width + 2, pitch);
         painter.fillRect(captionBox, resolveColor(m_frame->backColor, kButtonFace, *this));
-        painter.setPen(resolveColor(m_frame->foreColor, kButtonText, *this));
-        m_frameCaption->draw(painter, captionBox.topLeft() + QPoint(1, 0));
+        m_frameCaption->draw(painter, captionBox.topLeft() + QPoint(1, 0),
+                             resolveColor(m_frame->foreColor, kButtonText, *this));
     }
 }
 
@@ -156,8 +156,7 @@ void Surface::paintItem(QPainter& painter, const Item& item) const
     case Kind::Label:
         if (r.opaque)
             painter.fillRect(item.box, item.back);
-        painter.setPen(item.fore);
-        item.caption->draw(painter, item.box.topLeft());
+        item.caption->draw(painter, item.box.topLeft(), item.fore);
         break;
     case Kind::Image: {
         painter.save();
