@@ -97,6 +97,8 @@ private Q_SLOTS:
     void init() { clicks = doubleClicks = presses = 0; }
     void captionLines_data();
     void captionLines();
+    void substituteFaces_data();
+    void substituteFaces();
     void controlThatCannotBeMadeEndsStartup();
     void handlerErrorShowsBoxAndGoesOn_data();
     void handlerErrorShowsBoxAndGoesOn();
@@ -127,6 +129,29 @@ void FormsTest::captionLines()
     QFETCH(QStringList, lines);
     const CaptionLayout layout(text, makeFont(FontRecord{}), QSize(width, 100), Align::Left);
     QCOMPARE(layout.lines(), lines);
+}
+
+// The faces the records name, as the fonts the setup installs resolve them.
+void FormsTest::substituteFaces_data()
+{
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("lightest"); // the resolved weight, at least
+    QTest::newRow("宋体") << QByteArray("宋体") << 9.0 << "AR PL UMing CN" << int(QFont::Normal);
+    // A heavy black face, stored with weight 400.
+    QTest::newRow("方正大黑简体") << QByteArray("方正大黑简体") << 12.0 << "Noto Sans CJK SC" << int(QFont::Bold);
+}
+
+void FormsTest::substituteFaces()
+{
+    QFETCH(QByteArray, face);
+    QFETCH(double, points);
+    QFETCH(QString, family);
+    QFETCH(int, lightest);
+    const QFontInfo info(makeFont(FontRecord{.face = face.constData(), .points = points}));
+    QCOMPARE(info.family(), family);
+    QVERIFY2(info.weight() >= lightest, qPrintable(QString::number(info.weight())));
 }
 
 void FormsTest::controlThatCannotBeMadeEndsStartup()

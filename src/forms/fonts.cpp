@@ -12,9 +12,8 @@ void installFontSubstitutes()
     // break where they were laid out to break.
     QFont::insertSubstitutions(QStringLiteral("宋体"),
                                {QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC")});
-    QFont::insertSubstitutions(QStringLiteral("方正大黑简体"),
-                               {QStringLiteral("Noto Sans CJK SC Black"),
-                                QStringLiteral("Noto Sans CJK SC")});
+    // A heavy black sans face: Noto Sans CJK, at the weight makeFont gives it.
+    QFont::insertSubstitution(QStringLiteral("方正大黑简体"), QStringLiteral("Noto Sans CJK SC"));
 }
 
 QFont makeFont(const FontRecord& record)
@@ -22,6 +21,11 @@ QFont makeFont(const FontRecord& record)
     QFont font(QString::fromUtf8(record.face));
     font.setPixelSize(fontPixels(record.points));
     font.setWeight(record.weight >= 700 ? QFont::Bold : QFont::Normal);
+    // That face is black at every stored weight. Asking for black gets the heaviest weight of
+    // its substitute that is installed: Bold from fonts-noto-cjk, Black where the extra weights
+    // (fonts-noto-cjk-extra) are there too.
+    if (qstrcmp(record.face, "方正大黑简体") == 0)
+        font.setWeight(QFont::Black);
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
