@@ -305,10 +305,13 @@ void DialogsTest::frameEdges()
 
 // Label9 is one pixel high at row 168, 8 rows into Label5's first line; its opaque background
 // covers that row from Label5's left edge (24) to its own right edge (225), and Label5's
-// letters show on past it and on the rows around it.
+// letters show on past it and on the rows around it. Of its own caption nothing shows: the
+// row is plain background from the frame's edge on.
 void DialogsTest::stripCrossesLabel5()
 {
     const QImage image = render(&dialogs::Form1);
+    for (int x = 0; x < 225; ++x)
+        QVERIFY2(image.pixelColor(x, 168) == m_face, qPrintable(QStringLiteral("x %1").arg(x)));
     const QColor orange(0xC0, 0x40, 0x00);
     auto orangeIn = [&](int y, int from, int to) {
         int n = 0;

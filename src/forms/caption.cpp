@@ -32,6 +32,10 @@ CaptionLayout::CaptionLayout(const QString& text, const QFont& font, QSize box, 
         layout->endLayout();
         m_paragraphs.push_back(std::move(layout));
     }
+    // The classic face kept the top pixel row of a line blank, where ours has the tops of its
+    // capitals and tall letters. A box that ends one row into a line, as a strip one pixel high
+    // does, showed nothing of that line, and shows nothing of it here either.
+    m_textHeight = box.height() % pitch == 1 ? box.height() - 1 : box.height();
 }
 
 CaptionLayout::~CaptionLayout() = default;
@@ -52,7 +56,7 @@ void CaptionLayout::draw(QPainter& painter, QPoint topLeft, const QColor& color)
 {
     painter.save();
     painter.setPen(QPen(textBrush(color, m_font), 0));
-    painter.setClipRect(QRect(topLeft, m_box), Qt::IntersectClip);
+    painter.setClipRect(QRect(topLeft, QSize(m_box.width(), m_textHeight)), Qt::IntersectClip);
     for (const auto& layout : m_paragraphs)
         layout->draw(&painter, topLeft);
     painter.restore();

@@ -30,6 +30,7 @@ private:
     QString m_text;
     QFont m_font;
     QSize m_box;
+    int m_textHeight; // the rows of the box in which text shows
     std::vector<std::unique_ptr<QTextLayout>> m_paragraphs;
 };
 
