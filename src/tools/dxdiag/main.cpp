@@ -1,56 +1,59 @@
 // kelvora-dxdiag: shows this computer's configuration beside the simulator's minimum one, for
 // the hardware window's "查看您电脑配置". --print writes the same lines to standard output.
 #include "systeminfo.h"
+#include "window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QTextStream>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <memory>
+
+namespace {
+
+// Whether Qt has a display to open: one it was told to use, or an X or Wayland one.
+bool displayNamed()
+{
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kelvora-dxdiag"));
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows this computer's configuration."));
     parser.addHelpOption();
-    const QCommandLineOption print(QStringLiteral("print"),
-                                   QStringLiteral("Write the configuration to standard output and exit."));
+    const QCommandLineOption print(
+        QStringLiteral("print"),
+        QStringLiteral("Write the configuration to standard output and exit."));
     parser.addOption(print);
-    parser.process(app);
 
-    const QList<InfoLine> lines = systemConfiguration();
+    // Read before the application object is made: printing needs no display, and without one
+    // a QApplication cannot be made at all.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    parser.parse(arguments);
+    const bool console = parser.isSet(print) && !displayNamed();
+    const std::unique_ptr<QCoreApplication> app =
+        console ? std::make_unique<QCoreApplication>(argc, argv)
+                : std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kelvora-dxdiag"));
+    parser.process(*app);
+
     if (parser.isSet(print)) {
         QTextStream out(stdout);
-        for (const InfoLine& line : lines)
+        for (const InfoLine& line : systemConfiguration())
             out << line.label << line.value << '\n';
         return 0;
     }
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("您的电脑配置"));
-    auto* form = new QFormLayout;
-    for (const InfoLine& line : lines) {
-        auto* value = new QLabel(line.value);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        form->addRow(line.label, value);
-    }
-    auto* close = new QPushButton(QStringLiteral("关闭"));
-    close->setAutoDefault(false);
-    QObject::connect(close, &QPushButton::clicked, &window, &QWidget::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close);
-    auto* layout = new QVBoxLayout(&window);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    window.show();
+    const std::unique_ptr<QWidget> window =
+        configurationWindow(systemConfiguration(openGlRenderer()));
+    window->show();
     return QApplication::exec();
 }
