@@ -1,10 +1,11 @@
 // The news pane's limits, each tried by a real page: where it may go, what it may open,
-// download, ask for and read.
+// download, ask for and read, and that it never asks the user anything.
 #include "support/httpserver.h"
 #include "support/stubopen.h"
 #include "support/xsession.h"
 #include "webengine/newspage.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
@@ -14,6 +15,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -68,6 +70,8 @@ private Q_SLOTS:
     void permissions();
     void localFiles_data();
     void localFiles();
+    void pageDialogs_data();
+    void pageDialogs();
 
 private:
     bool load(const QUrl& url);
@@ -87,6 +91,10 @@ private:
     QString m_probe; // a local page that, should it ever run, tells the server
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<QWebEngineView> m_view;
+    // Titles of the modal boxes that came up: each is closed at once, so that one cannot
+    // hold the suite.
+    QStringList m_boxes;
+    QTimer m_boxCloser;
 };
 
 void PaneLimitsTest::initTestCase()
@@ -127,6 +135,14 @@ void PaneLimitsTest::initTestCase()
     m_http.setMode(QStringLiteral("/closed.htm"), TestHttpServer::Mode::Close);
     m_http.setPage(QStringLiteral("/elsewhere.htm"), "<html><body>elsewhere</body></html>");
     m_http.setPage(QStringLiteral("/notes.txt"), "some notes\n", "text/plain");
+
+    m_boxCloser.setInterval(20);
+    connect(&m_boxCloser, &QTimer::timeout, this, [this] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            m_boxes.append(box->windowTitle());
+            box->close();
+        }
+    });
 }
 
 void PaneLimitsTest::init()
@@ -141,10 +157,13 @@ void PaneLimitsTest::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     m_http.clearRequests();
     QFile::remove(m_openLog);
+    m_boxes.clear();
+    m_boxCloser.start();
 }
 
 void PaneLimitsTest::cleanup()
 {
+    m_boxCloser.stop();
     // The page before its profile.
     m_view.reset();
     m_profile.reset();
@@ -433,6 +452,54 @@ void PaneLimitsTest::localFiles()
     QTRY_VERIFY_WITH_TIMEOUT(!reports().isEmpty(), kEngineMs);
     QTest::qWait(300); // anything else the page has to say
     QCOMPARE(reports(), QStringList{reported});
+}
+
+void PaneLimitsTest::pageDialogs_data()
+{
+    QTest::addColumn<QByteArray>("onClick");
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<QString>("shown"); // the address the pane ends at; empty: where it started
+
+    const QString elsewhere = kClub + QStringLiteral("/elsewhere.htm");
+    QTest::newRow("alert") << QByteArray("alert('news');report('went on')") << QStringLiteral("went on")
+                           << QString();
+    QTest::newRow("confirm") << QByteArray("report('confirmed '+confirm('sure?'))")
+                             << QStringLiteral("confirmed false") << QString();
+    QTest::newRow("prompt") << QByteArray("report('answered '+prompt('name?','someone'))")
+                            << QStringLiteral("answered null") << QString();
+    // Nothing a user could answer: the page runs on its own, and so does everything else.
+    QTest::newRow("endless alerts")
+        << QByteArray("for(let n=1;;n++){alert(n);if(n==200)report('200 alerts')}")
+        << QStringLiteral("200 alerts") << QString();
+    // The page that asks before it is left is left without a question.
+    QTest::newRow("leaving the page")
+        << QByteArray("onbeforeunload=e=>{e.preventDefault();e.returnValue='stay'};"
+                      "report('leaving');location='" +
+                      elsewhere.toUtf8() + "'")
+        << QStringLiteral("leaving") << elsewhere;
+}
+
+void PaneLimitsTest::pageDialogs()
+{
+    QFETCH(QByteArray, onClick);
+    QFETCH(QString, reported);
+    QFETCH(QString, shown);
+
+    m_http.setPage(QStringLiteral("/start.htm"), clickPage(onClick));
+    const QUrl start(kClub + QStringLiteral("/start.htm"));
+    QVERIFY(load(start));
+    // From a click: the engine asks before leaving only a page the user has touched.
+    clickPane();
+    QTRY_VERIFY_WITH_TIMEOUT(!reports().isEmpty(), kEngineMs);
+    const QUrl end = shown.isEmpty() ? start : QUrl(shown);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), end, kEngineMs);
+    QTest::qWait(300); // a box on its way
+    QCOMPARE(m_boxes, QStringList());
+    QCOMPARE(reports(), QStringList{reported});
+    // The pane goes when its window closes, whatever its page is doing.
+    m_view->close();
+    m_view.reset();
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(PaneLimitsTest)

@@ -2,6 +2,7 @@
 
 #include "platform/detach.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -105,6 +106,26 @@ bool NewsPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isM
 QWebEnginePage* NewsPage::createWindow(WebWindowType)
 {
     return new HandOffPage(this);
+}
+
+// The engine's own boxes for these are modal to the whole program: the launcher's buttons and
+// close box would wait on a page, and a page that asks in a loop would never let go. So the
+// page gets the answers of a user who closed each box at once.
+void NewsPage::javaScriptAlert(const QUrl&, const QString&) {}
+
+bool NewsPage::javaScriptConfirm(const QUrl&, const QString& msg)
+{
+    // The engine asks through here too before leaving a page that wants to be asked, in these
+    // words, translated as the engine translates them. Leaving is the user's doing: it goes
+    // ahead.
+    static const char leave[] =
+        "Are you sure you want to leave this page? Changes that you made may not be saved.";
+    return msg == QCoreApplication::translate("QWebEnginePage", leave);
+}
+
+bool NewsPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*)
+{
+    return false;
 }
 
 void configureNewsProfile(QWebEngineProfile* profile)

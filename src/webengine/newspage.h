@@ -7,7 +7,8 @@ class QWebEngineProfile;
 // The news pane's page. The pane shows one remote page in a small corner of the launcher; the
 // page may follow its own links and scroll, and nothing more: it cannot leave the web, open
 // windows inside the launcher, take the pane fullscreen, or reach the user's devices or files.
-// A link meant for a new window goes to the desktop's browser instead.
+// A link meant for a new window goes to the desktop's browser instead. It asks the user
+// nothing: a box of the page's would stand over the whole launcher.
 class NewsPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -16,6 +17,10 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
+                          const QString& defaultValue, QString* result) override;
 };
 
 // What every page of the pane's profile may do: no scripted pop-ups, no clipboard, no local
