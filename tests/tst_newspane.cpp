@@ -1,4 +1,6 @@
-// The news pane at start-up, against a local server that the club's host is mapped to.
+// The news pane at start-up and in the user's hands, against a local server that the club's
+// host is mapped to.
+#include "app/startup.h"
 #include "forms/fonts.h"
 #include "forms/form.h"
 #include "forms/runtime.h"
@@ -9,7 +11,10 @@
 #include "support/xsession.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWebEnginePage>
@@ -22,6 +27,9 @@ private Q_SLOTS:
     void initTestCase();
     void loadsOnceAtStart();
     void silentServerDelaysNothing();
+    void contextMenu_data();
+    void contextMenu();
+    // Last: it stops the server.
     void failedLoadsShowNoMessage_data();
     void failedLoadsShowNoMessage();
 
@@ -47,6 +55,8 @@ private:
 void NewsPaneTest::initTestCase()
 {
     QVERIFY(serveNews(m_http, "<html><body><a href='/other.htm'>news</a></body></html>"));
+    // As the program has them: the engine's menu speaks the program's language.
+    app::installQtTranslations(qApp);
 }
 
 void NewsPaneTest::loadsOnceAtStart()
@@ -105,6 +115,94 @@ void NewsPaneTest::failedLoadsShowNoMessage()
     QTest::qWait(300);
     QVERIFY(!anyMessageBox());
     QVERIFY(form.isOpen() && form.window()->isVisible());
+}
+
+using Actions = QList<QWebEnginePage::WebAction>;
+
+// "Back", "CopyLinkToClipboard": what a failure shows.
+static QStringList names(const Actions& actions)
+{
+    QStringList names;
+    for (const QWebEnginePage::WebAction action : actions)
+        names.append(QString::fromLatin1(QMetaEnum::fromType<QWebEnginePage::WebAction>().valueToKey(action)));
+    return names;
+}
+
+void NewsPaneTest::contextMenu_data()
+{
+    QTest::addColumn<QByteArray>("body"); // what the pane shows; #2a6 where it is clicked
+    QTest::addColumn<Actions>("offered");
+
+    const QByteArray fill = "position:fixed;inset:0;width:100%;height:100%;margin:0;background:#2a6";
+    const Actions history{QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Reload};
+    QTest::newRow("page") << "<div style='" + fill + "'></div>" << history;
+    QTest::newRow("link") << "<a href='/other.htm' style='" + fill + "'>news</a>"
+                          << history + Actions{QWebEnginePage::CopyLinkToClipboard};
+    QTest::newRow("image") << "<img src='/picture.png' style='" + fill + "'>"
+                           << history + Actions{QWebEnginePage::CopyImageToClipboard,
+                                                QWebEnginePage::CopyImageUrlToClipboard};
+    QTest::newRow("selected text")
+        << "<p id=t style='" + fill + ";font-size:60px'>news</p><script>getSelection().selectAllChildren(t)</script>"
+        << Actions{QWebEnginePage::Copy};
+    QTest::newRow("text field")
+        << "<input style='" + fill + "'>"
+        << Actions{QWebEnginePage::Undo, QWebEnginePage::Redo, QWebEnginePage::Cut, QWebEnginePage::Copy,
+                   QWebEnginePage::Paste, QWebEnginePage::PasteAndMatchStyle, QWebEnginePage::SelectAll};
+}
+
+// The engine's own menu for what the pane may do in place; nothing that opens, saves or
+// looks inside the page.
+void NewsPaneTest::contextMenu()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(Actions, offered);
+
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(QColor(0x22, 0xaa, 0x66));
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    picture.save(&png, "PNG");
+    m_http.setPage(QStringLiteral("/picture.png"), png.data(), "image/png");
+    m_http.setPage(QStringLiteral("/get.htm"), "<!doctype html><html><body>" + body + "</body></html>");
+    m_http.setMode(QStringLiteral("/get.htm"), TestHttpServer::Mode::Answer);
+    forms::Runtime runtime;
+    forms::Form& form = runtime.form(launcher::kelvoran());
+    form.show();
+    QWebEngineView& pane = view(form);
+    QWidget* surface = pane.focusProxy();
+    QVERIFY(surface);
+    // A little off the corner, over the text's first letter.
+    const QPoint at(12, 20);
+    // A click before the page is on the screen goes nowhere.
+    QTRY_COMPARE_WITH_TIMEOUT(surface->grab().toImage().pixelColor(surface->width() - 4, 4),
+                              QColor(0x22, 0xaa, 0x66), 20000);
+    QTest::mouseClick(surface, Qt::RightButton, {}, at);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()), 20000);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+
+    Actions shown;
+    QStringList texts;
+    for (QAction* item : menu->actions()) {
+        if (item->isSeparator())
+            continue;
+        auto action = QWebEnginePage::NoWebAction;
+        for (int a = 0; a < QWebEnginePage::WebActionCount; ++a) {
+            if (pane.page()->action(QWebEnginePage::WebAction(a)) == item)
+                action = QWebEnginePage::WebAction(a);
+        }
+        shown.append(action);
+        texts.append(item->text());
+    }
+    QCOMPARE(names(shown), names(offered));
+    static const QRegularExpression chinese(QStringLiteral("\\p{Han}"));
+    for (const QString& text : texts)
+        QVERIFY2(chinese.match(text).hasMatch(), qPrintable(text));
+    // No separator where an entry was left out.
+    QVERIFY(!menu->actions().constFirst()->isSeparator() && !menu->actions().constLast()->isSeparator());
+    menu->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    // Offered or not, the pane went nowhere.
+    QCOMPARE(pane.url(), QUrl(QStringLiteral("http://www.vantrel.example/get.htm")));
 }
 
 QTEST_MAIN(NewsPaneTest)

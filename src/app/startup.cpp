@@ -13,6 +13,21 @@
 
 namespace app {
 
+void installQtTranslations(QCoreApplication* application)
+{
+    // The program speaks Chinese whatever the desktop's language, so do Qt's own buttons and
+    // the news pane's menu.
+    for (const QString& catalogue : {QStringLiteral("qtbase"), QStringLiteral("qtwebengine")}) {
+        auto* translator = new QTranslator(application);
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        if (translator->load(chinese, catalogue, QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
 int run(int argc, char** argv)
 {
     // No Qt::AA_ShareOpenGLContexts: it would load the GL driver before the first paint. The
@@ -23,11 +38,7 @@ int run(int argc, char** argv)
     QApplication::setWindowIcon(forms::loadIcon(QStringLiteral(":/assets/kelvoran.ico")));
     forms::installFontSubstitutes();
 
-    // The program speaks Chinese whatever the desktop's language, so do Qt's own buttons.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    installQtTranslations(&application);
 
     forms::Runtime runtime;
     return runtime.run(launcher::kelvoran());

@@ -2,6 +2,7 @@
 // once its window has been painted (see forms/webengine.h).
 #include "forms/webengine.h"
 #include "newspage.h"
+#include "panemenu.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -21,7 +22,7 @@ public:
         configureNewsProfile(m_profile.get());
         m_view->setPage(new NewsPage(m_profile.get(), m_view));
         m_view->setFocusPolicy(Qt::ClickFocus);
-        m_view->setContextMenuPolicy(Qt::NoContextMenu);
+        usePaneContextMenu(m_view);
     }
 
     // The view takes its page along; the profile, a member, goes after them.
