@@ -3,7 +3,6 @@
 #include <QMenu>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <algorithm>
 
 namespace {
 

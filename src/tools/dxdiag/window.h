@@ -3,6 +3,7 @@
 #include "systeminfo.h"
 
 #include <QWidget>
+
 #include <memory>
 
 // The tool's one window: the configuration, one labelled line each, and a close button.
