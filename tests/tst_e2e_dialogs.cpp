@@ -20,6 +20,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void informationWindow_data();
     void informationWindow();
+    void minimisedWindowShownByItsButton_data();
+    void minimisedWindowShownByItsButton();
     void toolWindow();
     void toolPrintsThisComputer();
 
@@ -117,6 +119,39 @@ void DialogsEndToEnd::informationWindow()
     QVERIFY(clickAt(wid, closer));
     QTRY_VERIFY_WITH_TIMEOUT(windowsCaptioned(caption).isEmpty(), 10000);
     QCOMPARE(m_launcher.state(), QProcess::Running);
+}
+
+void DialogsEndToEnd::minimisedWindowShownByItsButton_data()
+{
+    informationWindow_data();
+}
+
+// Openbox lets the user minimise a window that asks for no minimise button. The window has no
+// task-bar button to bring it back, so a press of its launcher button must.
+void DialogsEndToEnd::minimisedWindowShownByItsButton()
+{
+    QFETCH(QPoint, opener);
+    QFETCH(QString, caption);
+    QFETCH(QPoint, closer);
+    QVERIFY(clickAt(m_window, opener));
+    QTRY_COMPARE_WITH_TIMEOUT(windowsCaptioned(caption).size(), 1, 10000);
+    const quint64 wid = windowsCaptioned(caption).first();
+    QVERIFY(m_x.xdotool({"windowminimize", "--sync", QString::number(wid)}));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_x.xprop(wid, QStringLiteral("WM_STATE")).contains(QLatin1String("Iconic")), 10000);
+    QVERIFY(windowsCaptioned(caption).isEmpty());
+
+    QVERIFY(clickAt(m_window, opener));
+    QTRY_COMPARE_WITH_TIMEOUT(windowsCaptioned(caption), QList<quint64>{wid}, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_x.xprop(wid, QStringLiteral("WM_STATE")).contains(QLatin1String("Normal")), 10000);
+    const QString state = m_x.xprop(wid, QStringLiteral("_NET_WM_STATE"));
+    QVERIFY2(!state.contains(QLatin1String("_NET_WM_STATE_HIDDEN")), qPrintable(state));
+    QVERIFY2(state.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")), qPrintable(state));
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.activeWindow(), wid, 10000);
+
+    QVERIFY(clickAt(wid, closer));
+    QTRY_VERIFY_WITH_TIMEOUT(windowsCaptioned(caption).isEmpty(), 10000);
 }
 
 // The stand-in is found beside the program, as an installed one is in its tools folder.

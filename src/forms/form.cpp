@@ -158,6 +158,9 @@ void Form::build()
 void Form::show()
 {
     if (isOpen()) {
+        // A window manager may minimise a window that asked for no minimise button, and an
+        // information window has no task-bar button to come back by: a show restores it.
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
         m_window->raise();
         m_window->activateWindow();
         return;

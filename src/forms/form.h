@@ -30,7 +30,7 @@ public:
     bool isOpen() const { return m_window != nullptr; }
 
     // Builds a closed window, runs its Load handler and shows it, modeless and without an
-    // owner; an open window is only brought to the front. Throws Error.
+    // owner; an open window is only restored if minimised and brought to the front. Throws Error.
     void show();
     // Destroys the window and its controls; the instance stays.
     void close();

@@ -333,6 +333,16 @@ QString XSession::xprop(quint64 wid, const QString& atom) const
     return QString::fromUtf8(output).trimmed();
 }
 
+quint64 XSession::activeWindow() const
+{
+    QByteArray output;
+    if (!runTool(QStringLiteral("xprop"),
+                 {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}, &output))
+        return 0;
+    // "_NET_ACTIVE_WINDOW(WINDOW): window id # 0x400007"
+    return QString::fromLatin1(output).section(u'#', 1).trimmed().toULongLong(nullptr, 16);
+}
+
 QRect XSession::clientGeometry(quint64 wid) const
 {
     QByteArray output;

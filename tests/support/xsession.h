@@ -47,6 +47,8 @@ public:
     QList<quint64> searchWindows(const QStringList& criteria) const;
     // Raw "xprop -id" output for that atom, e.g. "_NET_WM_NAME(UTF8_STRING) = \"Title\"".
     QString xprop(quint64 wid, const QString& atom) const;
+    // The window the window manager gives the keyboard (_NET_ACTIVE_WINDOW); 0 if none.
+    quint64 activeWindow() const;
     // Where the window's content is on the screen, and the same grown by the decorations the
     // window manager announces in _NET_FRAME_EXTENTS. Null rect if the window is unknown.
     QRect clientGeometry(quint64 wid) const;
