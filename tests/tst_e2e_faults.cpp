@@ -232,8 +232,8 @@ void FaultsEndToEnd::exitQuestionAnsweredNo(int withinMs)
     CHECKED(clickAt(m_main, kExit));
     QTRY_VERIFY_WITH_TIMEOUT(titles().contains(kExitTitle), withinMs);
     QCOMPARE(titles().size(), before.size() + 1);
-    // A Yes/No box takes Escape as No.
-    CHECKED(key(windowTitled(kExitTitle), QStringLiteral("Escape")));
+    // N, the mnemonic of 否(N): Escape does not answer a Yes/No box.
+    CHECKED(key(windowTitled(kExitTitle), QStringLiteral("n")));
     QTRY_COMPARE_WITH_TIMEOUT(titles(), before, 10000);
     QCOMPARE(m_launcher->state(), QProcess::Running);
 }

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void cleanup();
     void enterStartsGameAndEnds();
     void closeBoxEndsWithoutQuestion();
+    void exitAnsweredByEnter_data();
     void exitAnsweredByEnter();
     void informationWindowsOutliveLauncher();
 
@@ -87,10 +88,32 @@ void LifetimeEndToEnd::closeBoxEndsWithoutQuestion()
     QCOMPARE(m_launcher->exitCode(), 0);
 }
 
+void LifetimeEndToEnd::exitAnsweredByEnter_data()
+{
+    QTest::addColumn<bool>("closeFirst");
+    QTest::newRow("at once") << false;
+    QTest::newRow("after the window manager was asked to close it") << true;
+}
+
+// Only Yes or No answers the question. It asks for no close function in its Motif hints
+// ("flags, functions, ..."); openbox offers a close all the same, and the question refuses
+// it and waits for Enter.
 void LifetimeEndToEnd::exitAnsweredByEnter()
 {
+    QFETCH(bool, closeFirst);
     clickButton(272); // 退出
     QTRY_COMPARE_WITH_TIMEOUT(windows().size(), 2, 10000); // the question
+    if (closeFirst) {
+        QList<quint64> question = windows();
+        question.removeOne(m_main);
+        const QString hints = m_x.xprop(question.first(), QStringLiteral("_MOTIF_WM_HINTS"));
+        const QStringList motif = hints.section(u'=', 1).split(u',');
+        QCOMPARE(motif.size(), 5);
+        // Functions named, and neither all of them nor close among them.
+        QVERIFY2(motif[0].trimmed().toUInt(nullptr, 16) & 0x01, qPrintable(hints));
+        QVERIFY2(!(motif[1].trimmed().toUInt(nullptr, 16) & (0x01 | 0x20)), qPrintable(hints));
+        closeByWindowManager(question.first());
+    }
     QVERIFY(m_x.xdotool({"key", "Return"}));
     QVERIFY(m_launcher->waitForFinished(20000));
     QCOMPARE(m_launcher->exitCode(), 0);

@@ -3,6 +3,7 @@
 #include "forms/fonts.h"
 #include "forms/form.h"
 #include "forms/runtime.h"
+#include "forms/webbrowser.h"
 #include "launcher/kelvoran.h"
 #include "modalbox.h"
 #include "newsfixture.h"
@@ -11,12 +12,12 @@
 #include "support/xsession.h"
 
 #include <QDir>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QWebEngineView>
 #include <QtTest>
-
-#include "forms/webbrowser.h"
 
 using forms::Form;
 
@@ -68,8 +69,8 @@ private Q_SLOTS:
     void gameThatCannotStart_data();
     void gameThatCannotStart();
     void exitQuestionNo();
-    void exitQuestionYesAndEnter_data();
-    void exitQuestionYesAndEnter();
+    void exitQuestionAnswers_data();
+    void exitQuestionAnswers();
     void closeBoxAsksNothing();
     void programEndsWithLastWindow_data();
     void programEndsWithLastWindow();
@@ -87,6 +88,12 @@ private:
 void LeavingTest::initTestCase()
 {
     QVERIFY(serveNews(m_http));
+    // Qt's buttons as the program shows them, with the mnemonics of their Chinese captions.
+    auto* qtTranslator = new QTranslator(qApp);
+    QVERIFY(qtTranslator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                               QStringLiteral("_"),
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QApplication::installTranslator(qtTranslator);
 }
 
 void LeavingTest::init()
@@ -227,25 +234,47 @@ void LeavingTest::exitQuestionNo()
     QCOMPARE(m_http.hits(QStringLiteral("/get.htm")) >= 1, true);
 }
 
-void LeavingTest::exitQuestionYesAndEnter_data()
+void LeavingTest::exitQuestionAnswers_data()
 {
-    QTest::addColumn<bool>("byEnter");
-    QTest::newRow("Yes pressed") << false;
-    QTest::newRow("Enter answers Yes") << true;
+    QTest::addColumn<QString>("input");  // "Yes", "close", or a key's name
+    QTest::addColumn<QString>("answer"); // "Yes", "No", or "none": the question stays
+    QTest::newRow("Yes pressed") << "Yes"
+                                 << "Yes";
+    QTest::newRow("Enter answers Yes") << "Return"
+                                       << "Yes";
+    QTest::newRow("Y answers Yes") << "Y"
+                                   << "Yes";
+    QTest::newRow("N answers No") << "N"
+                                  << "No";
+    QTest::newRow("Escape answers nothing") << "Escape"
+                                            << "none";
+    QTest::newRow("a close request answers nothing") << "close"
+                                                     << "none";
 }
 
-void LeavingTest::exitQuestionYesAndEnter()
+void LeavingTest::exitQuestionAnswers()
 {
-    QFETCH(bool, byEnter);
+    QFETCH(QString, input);
+    QFETCH(QString, answer);
     launcher().show();
+    bool stillAsked = false;
     whenBoxAppears([&](QMessageBox* box) {
-        if (byEnter)
-            QTest::keyClick(box, Qt::Key_Return);
-        else
+        if (input == QLatin1String("Yes"))
             box->button(QMessageBox::Yes)->click();
+        else if (input == QLatin1String("close"))
+            box->close();
+        else
+            QTest::keyClick(box, QKeySequence::fromString(input)[0].key());
+        if (answer == QLatin1String("none")) {
+            stillAsked = box->isVisible();
+            if (stillAsked)
+                box->button(QMessageBox::No)->click();
+        }
     });
     QTest::mouseClick(&button("Command5"), Qt::LeftButton);
-    QVERIFY(!launcher().isOpen());
+    QCOMPARE(launcher().isOpen(), answer != QLatin1String("Yes"));
+    if (answer == QLatin1String("none"))
+        QVERIFY(stillAsked);
 }
 
 void LeavingTest::closeBoxAsksNothing()

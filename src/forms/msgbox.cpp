@@ -1,12 +1,62 @@
 #include "msgbox.h"
 
+#include "nativeframe.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace forms {
+
+namespace {
+
+// A box has an escape answer only when it has a Cancel button or a single button. Without
+// one (Yes/No), only its buttons answer it: Escape does nothing and it has no close box,
+// where Qt would take No for the escape button and answer both with it.
+class Box : public QMessageBox {
+public:
+    Box(Icon icon, const QString& title, const QString& text, bool escapable)
+        : QMessageBox(icon, title, text), m_escapable(escapable)
+    {
+        if (!escapable)
+            setWindowFlag(Qt::WindowCloseButtonHint, false);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!m_escapable && event->matches(QKeySequence::Cancel))
+            return;
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!m_escapable)
+            native::setNoClose(windowHandle());
+    }
+
+    // A window manager may offer to close it anyway: the request is refused.
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!m_escapable) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    const bool m_escapable;
+};
+
+} // namespace
 
 int MsgBox(const QString& prompt, int flags, const QString& title)
 {
@@ -33,7 +83,10 @@ int MsgBox(const QString& prompt, int flags, const QString& title)
     case 0x30: icon = QMessageBox::Warning; break;
     case 0x40: icon = QMessageBox::Information; break;
     }
-    QMessageBox box(icon, title, prompt);
+    const bool escapable =
+        buttons.size() == 1 || std::any_of(buttons.begin(), buttons.end(),
+                                           [](const auto& b) { return b.first == B::Cancel; });
+    Box box(icon, title, prompt, escapable);
     box.setWindowModality(Qt::ApplicationModal);
     for (const auto& [button, code] : buttons)
         box.addButton(button);

@@ -46,6 +46,12 @@ constexpr char kNetRequestFrameExtents[] = "_NET_REQUEST_FRAME_EXTENTS";
 constexpr char kNetFrameExtents[] = "_NET_FRAME_EXTENTS";
 constexpr char kNetWmState[] = "_NET_WM_STATE";
 constexpr char kNetWmStateSkipTaskbar[] = "_NET_WM_STATE_SKIP_TASKBAR";
+constexpr char kMotifWmHints[] = "_MOTIF_WM_HINTS";
+
+// The Motif hints: flags, functions, decorations, input mode, status.
+constexpr uint32_t kMwmHintsFunctions = 0x01;
+constexpr uint32_t kMwmFuncAll = 0x01, kMwmFuncResize = 0x02, kMwmFuncMove = 0x04,
+                   kMwmFuncClose = 0x20;
 
 xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
 {
@@ -125,6 +131,29 @@ void setSkipTaskbar(QWindow* window)
     const xcb_atom_t skip = atom<kNetWmStateSkipTaskbar>(c);
     xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atom<kNetWmState>(c),
                         XCB_ATOM_ATOM, 32, 1, &skip);
+    xcb_flush(c);
+}
+
+void setNoClose(QWindow* window)
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c)
+        return;
+    const xcb_window_t w = xcb_window_t(window->winId());
+    const xcb_atom_t hints = atom<kMotifWmHints>(c);
+    uint32_t value[5] = {};
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, hints, hints, 0, 5), nullptr));
+    if (reply && reply->format == 32 &&
+        xcb_get_property_value_length(reply.get()) == int(sizeof value))
+        std::memcpy(value, xcb_get_property_value(reply.get()), sizeof value);
+    // Qt names no functions at all, meaning every one of them, when a window asks for none
+    // of minimise, maximise and close: then only moving and resizing stay.
+    if (!(value[0] & kMwmHintsFunctions) || (value[1] & kMwmFuncAll))
+        value[1] = kMwmFuncMove | kMwmFuncResize;
+    value[0] |= kMwmHintsFunctions;
+    value[1] &= ~kMwmFuncClose;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, hints, hints, 32, 5, value);
     xcb_flush(c);
 }
 

@@ -16,4 +16,9 @@ QMargins frameExtents(QWindow* window);
 // Keeps the window off the task bar without making it a transient of anything.
 void setSkipTaskbar(QWindow* window);
 
+// Asks the window manager to offer no way to close the window (its Motif hints without the
+// close function), which Qt's window flags cannot say for a window with no other title-bar
+// button. Some window managers offer a close anyway.
+void setNoClose(QWindow* window);
+
 } // namespace forms::native
