@@ -74,6 +74,8 @@ void ClubPagesTest::eachPressOpensOnePage()
     pressPatch();
     QTRY_COMPARE(calls(), QStringList{folder + QLatin1Char('|') + m_down});
     clickLink();
+    // The openers run detached: one that starts later may write first.
+    QTRY_COMPARE(calls().size(), 2);
     pressPatch();
     QTRY_COMPARE(calls().size(), 3);
     QCOMPARE(calls(), (QStringList{folder + QLatin1Char('|') + m_down, folder + QLatin1Char('|') + m_register,
