@@ -7,14 +7,17 @@
 #include <QTest>
 
 // Starts the program under test on the session's display and waits for its first top-level
-// window; gives back that window, or 0 when none came.
+// window; gives back that window, or 0 when none came. Its error output goes to the suite's
+// unless channels says otherwise.
 inline quint64 launch(const XSession& x, QProcess& program, const QProcessEnvironment& env,
-                      const QString& path = QStringLiteral(KELVORA_BINARY), const QString& workingDir = {})
+                      const QString& path = QStringLiteral(KELVORA_BINARY),
+                      const QString& workingDir = {},
+                      QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
 {
     program.setProcessEnvironment(env);
     if (!workingDir.isEmpty())
         program.setWorkingDirectory(workingDir);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setProcessChannelMode(channels);
     program.start(path, {});
     if (!program.waitForStarted())
         return 0;

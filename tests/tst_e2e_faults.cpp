@@ -1,6 +1,8 @@
 // What the built program does when the things around it fail: a game or tool that cannot
 // start, a page opener that is missing, fails or hangs, a news host that is down, mute, slow,
-// huge or broken; and how it ends whatever order its windows are closed in. One X server with
+// huge or broken, a web engine plugin that is missing or broken, no display at all; how it
+// runs started as a user starts it, as root too; and how it ends whatever order its windows
+// are closed in. One X server with
 // openbox for the suite, a fresh launcher per case, driven with xdotool like a user would.
 //
 // Where the failure is the program's own it says so once, in a box titled "kelvora"; where it
@@ -13,22 +15,31 @@
 #include "support/xsession.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
+#include <unistd.h>
+
 #ifndef KELVORA_INSTALLED_TOOLS
 #error "KELVORA_INSTALLED_TOOLS must name the installed tools folder"
+#endif
+#if !defined(KELVORA_WEBENGINE) || !defined(KELVORA_INSTALLED_WEBENGINE)
+#error "KELVORA_WEBENGINE and KELVORA_INSTALLED_WEBENGINE must name the built and installed plugin"
 #endif
 
 enum class StartFault { GameMissing, GameNotExecutable, GameNotAProgram, GameIsFolder, ToolMissing };
 enum class OpenerFault { NotOnPath, Fails, Hangs };
 enum class NewsFault { Refused, NoSuchHost, Silent, Trickle, Huge, Broken };
+enum class PluginFault { Missing, Text, RandomBytes };
 Q_DECLARE_METATYPE(StartFault)
+Q_DECLARE_METATYPE(PluginFault)
 Q_DECLARE_METATYPE(OpenerFault)
 Q_DECLARE_METATYPE(NewsFault)
 Q_DECLARE_METATYPE(faults::Order)
@@ -42,6 +53,10 @@ const QString kNews = QStringLiteral("/get.htm");
 const QByteArray kNewsPage = "<html><body>news</body></html>";
 const QString kErrorTitle = QStringLiteral("kelvora");
 const QString kExitTitle = QStringLiteral("退出");
+// What the program says on its error output when the web engine's sandbox cannot run, and
+// when there is no display.
+const QByteArray kNoSandboxLine = "start kelvora with QTWEBENGINE_DISABLE_SANDBOX=1";
+const QByteArray kNoDisplayLine = "kelvora needs a graphical desktop: no display found";
 
 // Launcher buttons by the middle of their face, and the red sign-up caption, in its client area.
 constexpr QPoint kEnterGame(560, 48);
@@ -92,6 +107,33 @@ QByteArray hugePage()
     return page;
 }
 
+// Where the program at binary looks for its web engine plugin first.
+QString pluginBeside(const QString& binary)
+{
+    const QString name = QFileInfo(QStringLiteral(KELVORA_WEBENGINE)).fileName();
+    return QFileInfo(binary).dir().filePath(name);
+}
+
+// The web engine's helper processes that pid started (its zygotes).
+int engineHelpers(qint64 pid)
+{
+    int found = 0;
+    QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processes.hasNext()) {
+        QFile stat(processes.next() + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const qsizetype nameEnd = line.lastIndexOf(')');
+        const QList<QByteArray> rest = line.mid(nameEnd + 2).split(' ');
+        const QByteArray name = line.mid(line.indexOf('(') + 1, nameEnd - line.indexOf('(') - 1);
+        if (rest.size() > 1 && rest[1].toLongLong() == pid && name.startsWith("QtWebEngine"))
+            ++found;
+    }
+    return found;
+}
+
 } // namespace
 
 class FaultsEndToEnd : public QObject {
@@ -106,13 +148,22 @@ private Q_SLOTS:
     void pageOpenerFails();
     void newsHostFails_data();
     void newsHostFails();
+    void enginePluginFails_data();
+    void enginePluginFails();
+    void startedAsAUserStartsIt();
+    void noDisplay_data();
+    void noDisplay();
     void closingOrder_data();
     void closingOrder();
 
 private:
     QProcessEnvironment environment() const { return webTestEnvironment(m_x.environment(), m_http.port()); }
     void startLauncher(const QProcessEnvironment& env,
-                       const QString& binary = QStringLiteral(KELVORA_BINARY));
+                       const QString& binary = QStringLiteral(KELVORA_BINARY),
+                       QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel);
+    // A copy of the built program in a folder of its own, with the web engine plugin beside it
+    // or not.
+    QString copyOfProgram(bool withPlugin) const;
     // Captions of the launcher process's visible top-level windows, sorted.
     QStringList titles() const;
     quint64 windowTitled(const QString& title) const;
@@ -168,14 +219,27 @@ void FaultsEndToEnd::cleanup()
     m_http.setMode(kNews, TestHttpServer::Mode::Answer);
 }
 
-void FaultsEndToEnd::startLauncher(const QProcessEnvironment& env, const QString& binary)
+void FaultsEndToEnd::startLauncher(const QProcessEnvironment& env, const QString& binary,
+                                   QProcess::ProcessChannelMode channels)
 {
     m_launcher = std::make_unique<QProcess>();
-    m_main = launch(m_x, *m_launcher, env, binary, m_dir->path());
+    m_main = launch(m_x, *m_launcher, env, binary, m_dir->path(), channels);
     QVERIFY2(m_main, qPrintable(m_launcher->errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_x.windowsOfPid(m_launcher->processId()).size(), 1, 10000);
     m_mainTitle = faults::windowTitle(m_x, m_main);
     QVERIFY(!m_mainTitle.isEmpty());
+}
+
+QString FaultsEndToEnd::copyOfProgram(bool withPlugin) const
+{
+    const QDir folder(m_dir->filePath(QStringLiteral("copy")));
+    const QString binary = folder.filePath(QStringLiteral("kelvora"));
+    if (!folder.mkpath(QStringLiteral(".")) ||
+        !QFile::copy(QStringLiteral(KELVORA_BINARY), binary) ||
+        !QFile::setPermissions(binary, kExecutableMode) ||
+        (withPlugin && !QFile::copy(QStringLiteral(KELVORA_WEBENGINE), pluginBeside(binary))))
+        return {};
+    return binary;
 }
 
 QStringList FaultsEndToEnd::titles() const
@@ -272,10 +336,8 @@ void FaultsEndToEnd::programThatCannotStart()
         // looks in the installed one, which must not hold the tool either.
         if (QFileInfo::exists(QStringLiteral(KELVORA_INSTALLED_TOOLS "/kelvora-dxdiag")))
             QSKIP("an installed diagnostic tool would be found");
-        binary = m_dir->filePath(QStringLiteral("copy/kelvora"));
-        QVERIFY(QDir().mkpath(QFileInfo(binary).absolutePath()));
-        QVERIFY(QFile::copy(QStringLiteral(KELVORA_BINARY), binary));
-        QVERIFY(QFile::setPermissions(binary, kExecutableMode));
+        binary = copyOfProgram(true);
+        QVERIFY(!binary.isEmpty());
         break;
     }
     CHECKED(startLauncher(environment(), binary));
@@ -405,6 +467,132 @@ void FaultsEndToEnd::newsHostFails()
     QCOMPARE(titles(), QStringList{m_mainTitle});
     CHECKED(exitQuestionAnsweredNo());
     QCOMPARE(titles(), QStringList{m_mainTitle});
+}
+
+// ---- The web engine plugin ----------------------------------------------------------------
+
+void FaultsEndToEnd::enginePluginFails_data()
+{
+    QTest::addColumn<PluginFault>("fault");
+    QTest::newRow("plugin missing") << PluginFault::Missing;
+    QTest::newRow("plugin is a text file") << PluginFault::Text;
+    QTest::newRow("plugin is random bytes") << PluginFault::RandomBytes;
+}
+
+// A copy of the program away from its build folder, which must not be looked in: the plugin
+// is checked for as the window is built, and loaded after its first paint. Either failure is
+// the error box, then the end of the process.
+void FaultsEndToEnd::enginePluginFails()
+{
+    QFETCH(PluginFault, fault);
+    if (QFileInfo::exists(QStringLiteral(KELVORA_INSTALLED_WEBENGINE)))
+        QSKIP("an installed web engine plugin would be found");
+    const QString binary = copyOfProgram(false);
+    QVERIFY(!binary.isEmpty());
+    QByteArray plugin;
+    if (fault == PluginFault::Text) {
+        plugin = "This is not a library.\n";
+    } else if (fault == PluginFault::RandomBytes) {
+        plugin.resize(4096);
+        QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(plugin.data()),
+                                       plugin.size() / 4);
+    }
+    if (fault != PluginFault::Missing) {
+        QFile file(pluginBeside(binary));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(plugin) == plugin.size());
+    }
+    m_launcher = std::make_unique<QProcess>();
+    QVERIFY(launch(m_x, *m_launcher, environment(), binary, m_dir->path()));
+
+    // Missing: the launcher never shows. Broken: the box comes over the painted launcher.
+    QTRY_VERIFY_WITH_TIMEOUT(titles().contains(kErrorTitle), 20000);
+    QCOMPARE(titles().size(), fault == PluginFault::Missing ? 1 : 2);
+    CHECKED(dismissOneErrorBox(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+    QVERIFY(m_launcher->waitForFinished(20000));
+    QCOMPARE(m_launcher->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_launcher->exitCode(), 1);
+}
+
+// ---- Started as a user starts it -------------------------------------------------------------
+
+// Nothing for the tests: no web engine variables, Qt's default platform; a fresh home. As root
+// the engine's sandbox cannot run and the engine would end the process: the pane stays empty
+// and one line says why. Otherwise the engine runs, sandboxed.
+void FaultsEndToEnd::startedAsAUserStartsIt()
+{
+    QProcessEnvironment env = m_x.environment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const QString& name : env.keys()) {
+        if (name.startsWith(QLatin1String("QTWEBENGINE_")))
+            env.remove(name);
+    }
+    CHECKED(startLauncher(env, QStringLiteral(KELVORA_BINARY), QProcess::SeparateChannels));
+    const qint64 pid = m_launcher->processId();
+    QByteArray errors;
+    const auto noSandboxLines = [&] {
+        errors += m_launcher->readAllStandardError();
+        return errors.count(kNoSandboxLine);
+    };
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QTRY_COMPARE_WITH_TIMEOUT(noSandboxLines(), 1, 20000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(engineHelpers(pid) > 0, 20000);
+    QTest::qWait(3000); // an engine that cannot run has ended the process well within this
+    QCOMPARE(m_launcher->state(), QProcess::Running);
+    QCOMPARE(titles(), QStringList{m_mainTitle});
+    if (root) {
+        QCOMPARE(engineHelpers(pid), 0);
+        // The pane is at (0, 288) in the client area, 385 x 289: empty, white.
+        const QImage shot = m_x.screenshot(m_main);
+        for (const QPoint at : {QPoint(2, 290), QPoint(192, 432), QPoint(382, 574)})
+            QCOMPARE(shot.pixelColor(at), QColor(Qt::white));
+    }
+
+    // Everything else works: an information window, then the exit question.
+    const Information& form1 = information(Win::Form1);
+    CHECKED(clickAt(m_main, form1.opener));
+    QTRY_VERIFY_WITH_TIMEOUT(windowTitled(form1.title) != 0, 10000);
+    CHECKED(close(Win::Form1, Way::OwnButton));
+    QTRY_COMPARE_WITH_TIMEOUT(titles(), QStringList{m_mainTitle}, 10000);
+    CHECKED(close(Win::Launcher, Way::ExitYes));
+    QVERIFY(m_launcher->waitForFinished(20000));
+    QCOMPARE(m_launcher->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_launcher->exitCode(), 0);
+    QCOMPARE(noSandboxLines(), root ? 1 : 0);
+}
+
+// ---- No display --------------------------------------------------------------------------
+
+void FaultsEndToEnd::noDisplay_data()
+{
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; null: unset
+    QTest::newRow("default platform") << QString();
+    QTest::newRow("xcb by name") << QStringLiteral("xcb");
+}
+
+// Said in one line, not Qt's abort with its advice to reinstall.
+void FaultsEndToEnd::noDisplay()
+{
+    QFETCH(QString, platform);
+    QProcessEnvironment env = environment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (platform.isNull())
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    else
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(m_dir->path());
+    program.start(QStringLiteral(KELVORA_BINARY), {});
+    QVERIFY(program.waitForFinished(30000));
+    const QByteArray errors = program.readAllStandardError();
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, errors.constData());
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(errors.contains(kNoDisplayLine), errors.constData());
+    QVERIFY(errors.contains("需要图形桌面"));
 }
 
 // ---- Closing -----------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "display.h"
 #include "forms/fonts.h"
 #include "forms/icon.h"
 #include "forms/runtime.h"
@@ -10,6 +11,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <cstdio>
 
 namespace app {
 
@@ -30,6 +33,14 @@ void installQtTranslations(QCoreApplication* application)
 
 int run(int argc, char** argv)
 {
+    // Without this, Qt aborts and advises reinstalling the program. The line is in English as
+    // well: without a desktop the terminal may well be one that cannot show Chinese.
+    if (!displayFound(argc, argv)) {
+        std::fputs("kelvora: 需要图形桌面，未找到显示器（未设置 DISPLAY）。 / kelvora needs a "
+                   "graphical desktop: no display found (DISPLAY is not set).\n",
+                   stderr);
+        return 1;
+    }
     // No Qt::AA_ShareOpenGLContexts: it would load the GL driver before the first paint. The
     // web browser control gives the web engine its shared context when it loads it.
     QApplication application(argc, argv);

@@ -109,6 +109,13 @@ void Runtime::showError(const QString& description)
     box.exec();
 }
 
+void Runtime::fail(const QString& description)
+{
+    showError(description);
+    // run() returns the status; the windows close as the run time goes.
+    QCoreApplication::exit(1);
+}
+
 void Runtime::formClosed()
 {
     if (openForms() > 0)

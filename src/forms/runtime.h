@@ -45,6 +45,9 @@ public:
 
     // The run time's error box.
     static void showError(const QString& description);
+    // The unhandled-error path outside any handler, once the event loop runs: the error box,
+    // then the end of the process with a non-zero status.
+    static void fail(const QString& description);
 
 signals:
     void lastFormClosed();

@@ -1,5 +1,6 @@
 #include "webbrowser.h"
 
+#include "enginesandbox.h"
 #include "error.h"
 #include "runtime.h"
 #include "webengine.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <cstdio>
 #include <utility>
 
 #if QT_CONFIG(opengl)
@@ -28,11 +30,12 @@ namespace forms {
 
 namespace {
 
-// Beside the program, where it was installed, and where it was built (for the test suites).
+// Beside the program and where it was installed; nowhere else, so that a moved program never
+// runs a plugin from wherever its build folder used to be. The build tree's own suites and
+// benches get a copy beside them.
 QStringList pluginFolders()
 {
-    return {QCoreApplication::applicationDirPath(), QStringLiteral(KELVORA_WEBENGINE_INSTALL_DIR),
-            QStringLiteral(KELVORA_WEBENGINE_BUILD_DIR)};
+    return {QCoreApplication::applicationDirPath(), QStringLiteral(KELVORA_WEBENGINE_INSTALL_DIR)};
 }
 
 QString findPlugin()
@@ -148,7 +151,19 @@ void WebBrowser::attachEngine()
     QString error;
     const MakeWebEngineView make = engineFactory(m_plugin, &error);
     if (!make) {
-        Runtime::showError(cannotBeMade(error));
+        Runtime::fail(cannotBeMade(error));
+        return;
+    }
+    // Started where its sandbox cannot run, the engine would end the process: the pane stays
+    // empty instead, and the one who started the program learns why. Never our call to make
+    // the engine run unsandboxed.
+    if (engineSandboxRefused()) {
+        std::fputs("kelvora: 以 root 身份运行时网页引擎不能使用沙箱，新闻栏保持空白；"
+                   "如接受不用沙箱运行，请设置 QTWEBENGINE_DISABLE_SANDBOX=1 后重新启动。 / "
+                   "As root the web engine cannot run sandboxed, so the news pane stays empty; "
+                   "to run it without the sandbox, start kelvora with "
+                   "QTWEBENGINE_DISABLE_SANDBOX=1.\n",
+                   stderr);
         return;
     }
     m_engine.reset(make(this));

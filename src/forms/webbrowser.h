@@ -17,7 +17,9 @@ class WebEngineView;
 // The web engine is a plugin. Making the control only checks that the plugin is there (an
 // Error if not, so that a window that cannot have its pane is never shown); the plugin is
 // loaded and the view made once the control's window has first been painted. An address
-// given before that is kept and loaded then.
+// given before that is kept and loaded then. A plugin that does not load then takes the run
+// time's error path. Where the engine's sandbox cannot run the view is never made: the pane
+// stays empty.
 class WebBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +27,7 @@ public:
     ~WebBrowser() override;
 
     void Navigate(const QString& address);
-    // The engine's view, or null while the window has not yet been painted.
+    // The engine's view, or null while the window has not yet been painted (or never made).
     QWebEngineView* view() const;
 
 signals:
