@@ -3,8 +3,29 @@
 #include "support/xsession.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+
+// Where a program in folder looks for its web engine plugin first.
+inline QString pluginIn(const QString& folder)
+{
+    return QDir(folder).filePath(QFileInfo(QStringLiteral(KELVORA_WEBENGINE)).fileName());
+}
+
+// A copy of the built program in folder (made if need be), placed as an installer places it:
+// with the web engine plugin beside it, or without. Its path, or empty on failure.
+inline QString copyProgram(const QString& folder, bool withPlugin = true)
+{
+    const QString binary = QDir(folder).filePath(QStringLiteral("kelvora"));
+    if (!QDir().mkpath(folder) || !QFile::copy(QStringLiteral(KELVORA_BINARY), binary) ||
+        !QFile::setPermissions(binary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+        (withPlugin && !QFile::copy(QStringLiteral(KELVORA_WEBENGINE), pluginIn(folder))))
+        return {};
+    return binary;
+}
 
 // Starts the program under test on the session's display and waits for its first top-level
 // window; gives back that window, or 0 when none came. Its error output goes to the suite's

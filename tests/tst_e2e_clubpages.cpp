@@ -36,9 +36,8 @@ void ClubPagesEndToEnd::initTestCase()
     QVERIFY(m_http.start());
     m_http.setPage(QStringLiteral("/get.htm"), "<html><body>news</body></html>");
     m_folder = m_dir.filePath(QStringLiteral("云步星坊 模拟器"));
-    QVERIFY(QDir().mkpath(m_folder));
-    QVERIFY(QFile::copy(QStringLiteral(KELVORA_BINARY), m_folder + QStringLiteral("/kelvora")));
-    QVERIFY(QFile::setPermissions(m_folder + QStringLiteral("/kelvora"), QFile::ReadOwner | QFile::ExeOwner));
+    const QString binary = copyProgram(m_folder);
+    QVERIFY(!binary.isEmpty());
     const QString bin = m_dir.filePath(QStringLiteral("bin"));
     QVERIFY(QDir().mkpath(bin));
     m_log = m_dir.filePath(QStringLiteral("open.log"));
@@ -46,7 +45,7 @@ void ClubPagesEndToEnd::initTestCase()
 
     QProcessEnvironment env = webTestEnvironment(m_x.environment(), m_http.port());
     env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
-    m_window = launch(m_x, m_launcher, env, m_folder + QStringLiteral("/kelvora"), m_dir.path());
+    m_window = launch(m_x, m_launcher, env, binary, m_dir.path());
     QVERIFY(m_window);
 }
 

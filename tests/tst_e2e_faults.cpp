@@ -30,8 +30,8 @@
 #ifndef KELVORA_INSTALLED_TOOLS
 #error "KELVORA_INSTALLED_TOOLS must name the installed tools folder"
 #endif
-#if !defined(KELVORA_WEBENGINE) || !defined(KELVORA_INSTALLED_WEBENGINE)
-#error "KELVORA_WEBENGINE and KELVORA_INSTALLED_WEBENGINE must name the built and installed plugin"
+#ifndef KELVORA_INSTALLED_WEBENGINE
+#error "KELVORA_INSTALLED_WEBENGINE must name the installed web engine plugin"
 #endif
 
 enum class StartFault { GameMissing, GameNotExecutable, GameNotAProgram, GameIsFolder, ToolMissing };
@@ -107,13 +107,6 @@ QByteArray hugePage()
     return page;
 }
 
-// Where the program at binary looks for its web engine plugin first.
-QString pluginBeside(const QString& binary)
-{
-    const QString name = QFileInfo(QStringLiteral(KELVORA_WEBENGINE)).fileName();
-    return QFileInfo(binary).dir().filePath(name);
-}
-
 // The web engine's helper processes that pid started (its zygotes).
 int engineHelpers(qint64 pid)
 {
@@ -161,9 +154,6 @@ private:
     void startLauncher(const QProcessEnvironment& env,
                        const QString& binary = QStringLiteral(KELVORA_BINARY),
                        QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel);
-    // A copy of the built program in a folder of its own, with the web engine plugin beside it
-    // or not.
-    QString copyOfProgram(bool withPlugin) const;
     // Captions of the launcher process's visible top-level windows, sorted.
     QStringList titles() const;
     quint64 windowTitled(const QString& title) const;
@@ -228,18 +218,6 @@ void FaultsEndToEnd::startLauncher(const QProcessEnvironment& env, const QString
     QTRY_COMPARE_WITH_TIMEOUT(m_x.windowsOfPid(m_launcher->processId()).size(), 1, 10000);
     m_mainTitle = faults::windowTitle(m_x, m_main);
     QVERIFY(!m_mainTitle.isEmpty());
-}
-
-QString FaultsEndToEnd::copyOfProgram(bool withPlugin) const
-{
-    const QDir folder(m_dir->filePath(QStringLiteral("copy")));
-    const QString binary = folder.filePath(QStringLiteral("kelvora"));
-    if (!folder.mkpath(QStringLiteral(".")) ||
-        !QFile::copy(QStringLiteral(KELVORA_BINARY), binary) ||
-        !QFile::setPermissions(binary, kExecutableMode) ||
-        (withPlugin && !QFile::copy(QStringLiteral(KELVORA_WEBENGINE), pluginBeside(binary))))
-        return {};
-    return binary;
 }
 
 QStringList FaultsEndToEnd::titles() const
@@ -336,7 +314,7 @@ void FaultsEndToEnd::programThatCannotStart()
         // looks in the installed one, which must not hold the tool either.
         if (QFileInfo::exists(QStringLiteral(KELVORA_INSTALLED_TOOLS "/kelvora-dxdiag")))
             QSKIP("an installed diagnostic tool would be found");
-        binary = copyOfProgram(true);
+        binary = copyProgram(m_dir->filePath(QStringLiteral("copy")));
         QVERIFY(!binary.isEmpty());
         break;
     }
@@ -487,7 +465,7 @@ void FaultsEndToEnd::enginePluginFails()
     QFETCH(PluginFault, fault);
     if (QFileInfo::exists(QStringLiteral(KELVORA_INSTALLED_WEBENGINE)))
         QSKIP("an installed web engine plugin would be found");
-    const QString binary = copyOfProgram(false);
+    const QString binary = copyProgram(m_dir->filePath(QStringLiteral("copy")), false);
     QVERIFY(!binary.isEmpty());
     QByteArray plugin;
     if (fault == PluginFault::Text) {
@@ -498,7 +476,7 @@ void FaultsEndToEnd::enginePluginFails()
                                        plugin.size() / 4);
     }
     if (fault != PluginFault::Missing) {
-        QFile file(pluginBeside(binary));
+        QFile file(pluginIn(QFileInfo(binary).path()));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.write(plugin) == plugin.size());
     }
