@@ -70,6 +70,19 @@ const FormClass& plain()
     return c;
 }
 
+// The plain window with the information windows' icon.
+const FormClass& withIcon()
+{
+    static const WindowRecord r = [] {
+        WindowRecord copy = plainRecord();
+        copy.name = "WithIcon";
+        copy.icon = ":/assets/info.ico";
+        return copy;
+    }();
+    static const FormClass c{r, {}};
+    return c;
+}
+
 const FormClass& broken()
 {
     // A button whose stored settings lack its caption and font cannot be made.
@@ -106,6 +119,7 @@ private Q_SLOTS:
     void closeDestroysWindowKeepsInstance();
     void processEndsWithLastWindow();
     void iconKeepsItsMask();
+    void windowBuiltAgainKeepsItsIcon();
 };
 
 void FormsTest::captionLines_data()
@@ -271,6 +285,22 @@ void FormsTest::iconKeepsItsMask()
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(image.pixel(15, 15)) + qAlpha(image.pixel(16, 16)), 255); // the centre's hole
     QCOMPARE(qAlpha(image.pixel(16, 4)), 255);
+}
+
+// On X11 Qt keeps the pixmaps it derives from a window's icon for the window manager in its
+// pixmap cache, keyed by the icon's own pixmaps: an icon decoded afresh for every show adds
+// to that cache each time a window opens, up to its 10 MB limit.
+void FormsTest::windowBuiltAgainKeepsItsIcon()
+{
+    Runtime runtime;
+    Form& form = runtime.form(withIcon());
+    form.show();
+    const QIcon first = form.window()->windowIcon();
+    QCOMPARE(first.availableSizes(), QList<QSize>{QSize(32, 32)});
+    form.close();
+    form.show();
+    QCOMPARE(form.window()->windowIcon().cacheKey(), first.cacheKey());
+    form.close();
 }
 
 QTEST_MAIN(FormsTest)

@@ -54,8 +54,11 @@ void Form::build()
     try {
         window->setWindowFlags(flagsFor(rec));
         window->setWindowTitle(QString::fromUtf8(rec.caption));
-        if (rec.icon)
-            window->setWindowIcon(loadIcon(QString::fromUtf8(rec.icon)));
+        if (rec.icon) {
+            if (m_icon.isNull())
+                m_icon = loadIcon(QString::fromUtf8(rec.icon));
+            window->setWindowIcon(m_icon);
+        }
         window->setFont(makeFont(rec.font));
         window->setFixedSize(px(rec.clientWidth), px(rec.clientHeight));
 

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "records.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 
@@ -72,6 +73,10 @@ private:
     FormWindow* m_window = nullptr;
     std::map<std::pair<std::string, int>, QWidget*> m_controls;
     std::optional<float> m_left, m_top;
+    // Decoded once and given to every window built: Qt keeps what it derives from an icon's
+    // pixmaps for the window manager in its pixmap cache under the pixmaps' own keys, so a
+    // fresh decode per show would fill that cache anew each time.
+    QIcon m_icon;
 };
 
 } // namespace forms
