@@ -5,6 +5,7 @@
 // machine moves them all alike, and each ratio is taken run by run.
 #include "clock.h"
 #include "httpserver.h"
+#include "launcher.h"
 #include "process.h"
 #include "sessionbus.h"
 #include "stats.h"
@@ -29,36 +30,6 @@
 namespace {
 
 using namespace bench;
-
-// The news page: one flat colour that nothing else on the screen has, so that its first paint
-// in the pane can be told from the empty view and the artwork.
-constexpr uint32_t kPageColour = 0x2a9d6f;
-const char* const kPage = "<!DOCTYPE html><html style=\"background:#2a9d6f\"><head><meta charset=\"utf-8\">"
-                          "<title>news</title></head><body style=\"margin:0;font:13px sans-serif;color:#fff\">"
-                          "<p style=\"margin:4px\">club news</p></body></html>";
-
-// The news pane's place in the client area, the launcher's and the bare web view window's alike.
-constexpr int kPaneLeft = 0, kPaneTop = 288, kPaneWidth = 385, kPaneHeight = 289;
-
-std::vector<Probe> pageProbes()
-{
-    return {{kPaneLeft + 4, kPaneTop + kPaneHeight - 4, kPageColour},
-            {kPaneLeft + kPaneWidth / 2, kPaneTop + kPaneHeight / 2 + 40, kPageColour},
-            {kPaneLeft + kPaneWidth - 4, kPaneTop + kPaneHeight - 4, kPageColour},
-            {kPaneLeft + kPaneWidth - 4, kPaneTop + 40, kPageColour}};
-}
-
-// The launcher's buttons that open the information windows, by their centres in the client
-// area (the record's twips at 15 a pixel: left 7800, width 1215, height 495).
-struct InfoButton {
-    const char* window;
-    int x, y;
-};
-constexpr InfoButton kInfoButtons[] = {
-    {"Form1 (how to play)", 560, 128 + 16},
-    {"Form2 (version notes)", 560, 176 + 16},
-    {"Form3 (hardware)", 560, 224 + 16},
-};
 
 struct Options {
     int rounds = 10;
@@ -111,27 +82,6 @@ Options parse(int argc, char** argv)
             throw std::runtime_error("unknown argument " + a);
     }
     return o;
-}
-
-// The bench's own environment for the programs under test: nothing from the desktop it was
-// started from, a fresh home, the club's host mapped to the loopback server inside Chromium.
-std::vector<std::string> programEnvironment(const std::string& display, int httpPort, const std::string& home)
-{
-    std::vector<std::string> env{
-        "PATH=/usr/local/bin:/usr/bin:/bin",
-        "HOME=" + home,
-        "XDG_RUNTIME_DIR=" + home + "/run",
-        "DISPLAY=" + display,
-        "QT_QPA_PLATFORM=xcb",
-        "LANG=C.UTF-8",
-        "QTWEBENGINE_CHROMIUM_FLAGS=--no-proxy-server --disable-dev-shm-usage "
-        "--host-resolver-rules=\"MAP " KELVORA_CLUB_HOST " 127.0.0.1:" +
-            std::to_string(httpPort) + "\"",
-    };
-    // Chromium will not start sandboxed as root.
-    if (geteuid() == 0)
-        env.emplace_back("QTWEBENGINE_DISABLE_SANDBOX=1");
-    return env;
 }
 
 // What one start of one program gave; NaN where it did not get that far.

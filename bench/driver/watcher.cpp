@@ -57,6 +57,7 @@ bool Watcher::connect(const std::string& display, std::string* error)
     m_netWmPid = atom("_NET_WM_PID");
     m_protocols = atom("WM_PROTOCOLS");
     m_deleteWindow = atom("WM_DELETE_WINDOW");
+    m_activeWindow = atom("_NET_ACTIVE_WINDOW");
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(m_c);
@@ -77,6 +78,14 @@ void Watcher::track(xcb_window_t window)
     Window& w = m_windows[window];
     w.damage = xcb_generate_id(m_c);
     xcb_damage_create(m_c, w.damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    // A window manager maps the window inside its frame, which only the window's own events
+    // tell; on a busy machine that may have happened before we asked for them.
+    auto attributes = reply(xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr));
+    if (attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED) {
+        w.mapped = true;
+        w.mappedAt = Clock::now();
+        w.pidCookie = xcb_get_property(m_c, 0, window, m_netWmPid, XCB_ATOM_CARDINAL, 0, 1);
+    }
     xcb_flush(m_c);
 }
 
@@ -161,11 +170,21 @@ pid_t Watcher::pidOf(Window& w)
 
 std::optional<Watcher::Shown> Watcher::waitForPaint(pid_t pid, Time deadline)
 {
+    return waitForWindow(pid, true, deadline);
+}
+
+std::optional<Watcher::Shown> Watcher::waitForMap(pid_t pid, Time deadline)
+{
+    return waitForWindow(pid, false, deadline);
+}
+
+std::optional<Watcher::Shown> Watcher::waitForWindow(pid_t pid, bool painted, Time deadline)
+{
     for (;;) {
         for (auto& [id, w] : m_windows) {
-            if (!w.returned && w.mapped && w.firstPaint && pidOf(w) == pid) {
+            if (!w.returned && w.mapped && (w.firstPaint || !painted) && pidOf(w) == pid) {
                 w.returned = true;
-                return Shown{id, w.mappedAt, *w.firstPaint};
+                return Shown{id, w.mappedAt, w.firstPaint.value_or(w.mappedAt)};
             }
         }
         if (Clock::now() >= deadline)
@@ -226,6 +245,65 @@ Time Watcher::click(int rootX, int rootY)
     xcb_test_fake_input(m_c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, m_root, 0, 0, 0);
     xcb_flush(m_c);
     return pressed;
+}
+
+xcb_keycode_t Watcher::keycode(uint32_t keysym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(m_c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto r = reply(xcb_get_keyboard_mapping_reply(
+        m_c, xcb_get_keyboard_mapping(m_c, setup->min_keycode, uint8_t(count)), nullptr));
+    if (!r)
+        return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r.get());
+    const int length = xcb_get_keyboard_mapping_keysyms_length(r.get());
+    for (int i = 0; i < length; ++i) {
+        if (syms[i] == keysym)
+            return xcb_keycode_t(setup->min_keycode + i / r->keysyms_per_keycode);
+    }
+    return 0;
+}
+
+bool Watcher::pressChord(const std::vector<uint32_t>& keysyms)
+{
+    std::vector<xcb_keycode_t> codes;
+    for (uint32_t keysym : keysyms) {
+        codes.push_back(keycode(keysym));
+        if (!codes.back())
+            return false;
+    }
+    for (xcb_keycode_t code : codes)
+        xcb_test_fake_input(m_c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        xcb_test_fake_input(m_c, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    xcb_flush(m_c);
+    return true;
+}
+
+void Watcher::activate(xcb_window_t window)
+{
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = window;
+    ev.type = m_activeWindow;
+    ev.data.data32[0] = 2; // the request comes from a pager
+    ev.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(m_c);
+}
+
+bool Watcher::waitForFocus(xcb_window_t window, Time deadline)
+{
+    for (;;) {
+        auto r = reply(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        if (r && r->focus == window)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        pump(std::min(deadline, deadlineIn(5)));
+    }
 }
 
 void Watcher::requestClose(xcb_window_t window)
