@@ -8,7 +8,11 @@
 #include "modalbox.h"
 
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QSet>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QtTest>
 
 using namespace forms;
@@ -83,6 +87,20 @@ const FormClass& withIcon()
     return c;
 }
 
+// The application's style, noting the palette every button panel is drawn with.
+class PanelKeys : public QProxyStyle {
+public:
+    PanelKeys() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_PanelButtonCommand)
+            keys.insert(option->palette.cacheKey());
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable QSet<qint64> keys;
+};
+
 const FormClass& broken()
 {
     // A button whose stored settings lack its caption and font cannot be made.
@@ -120,6 +138,7 @@ private Q_SLOTS:
     void processEndsWithLastWindow();
     void iconKeepsItsMask();
     void windowBuiltAgainKeepsItsIcon();
+    void buttonPanelsKeepOnePaletteKey();
 };
 
 void FormsTest::captionLines_data()
@@ -301,6 +320,30 @@ void FormsTest::windowBuiltAgainKeepsItsIcon()
     form.show();
     QCOMPARE(form.window()->windowIcon().cacheKey(), first.cacheKey());
     form.close();
+}
+
+// Styles keep each button panel they draw in Qt's pixmap cache under its palette's key: a
+// palette made anew for every paint would add a panel to that cache each time a button is
+// drawn, up to its 10 MB limit.
+void FormsTest::buttonPanelsKeepOnePaletteKey()
+{
+    PanelKeys style;
+    {
+        Runtime runtime;
+        Form& form = runtime.form(plain());
+        for (int show = 0; show < 2; ++show) {
+            form.show();
+            for (const char* name : {"Fail", "Close"}) {
+                auto& button = form.control<QPushButton>(name);
+                button.setStyle(&style);
+                button.grab();
+                button.grab();
+            }
+            form.close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    QCOMPARE(style.keys.size(), 1);
 }
 
 QTEST_MAIN(FormsTest)

@@ -24,17 +24,29 @@ CommandButton::CommandButton(const ControlRecord& record, QWidget* parent)
 }
 
 // QPushButton's own painting, with its caption drawn by the brush that keeps unsmoothed text
-// whole at every depth.
+// whole at every depth. The style's steps for a push button are taken one by one so that the
+// panel keeps the button's palette as it is: styles keep each panel they draw in Qt's pixmap
+// cache under the palette's key, and a palette made anew for every paint would add a panel to
+// that cache each time a button is drawn.
 void CommandButton::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    QStyleOptionButton caption = option;
+    caption.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        option.palette.setBrush(
+        caption.palette.setBrush(
             group, QPalette::ButtonText,
-            textBrush(option.palette.color(group, QPalette::ButtonText), font()));
-    painter.drawControl(QStyle::CE_PushButton, option);
+            textBrush(caption.palette.color(group, QPalette::ButtonText), font()));
+    painter.drawControl(QStyle::CE_PushButtonLabel, caption);
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 } // namespace forms
