@@ -280,18 +280,24 @@ bool Watcher::pressChord(const std::vector<uint32_t>& keysyms)
     return true;
 }
 
-void Watcher::activate(xcb_window_t window)
+void Watcher::sendMessage(xcb_window_t to, uint32_t mask, xcb_window_t window, xcb_atom_t type, uint32_t first)
 {
     xcb_client_message_event_t ev{};
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
     ev.window = window;
-    ev.type = m_activeWindow;
-    ev.data.data32[0] = 2; // the request comes from a pager
+    ev.type = type;
+    ev.data.data32[0] = first;
     ev.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&ev));
+    xcb_send_event(m_c, 0, to, mask, reinterpret_cast<const char*>(&ev));
     xcb_flush(m_c);
+}
+
+void Watcher::activate(xcb_window_t window)
+{
+    // 2: the request comes from a pager.
+    sendMessage(m_root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, window,
+                m_activeWindow, 2);
 }
 
 bool Watcher::waitForFocus(xcb_window_t window, Time deadline)
@@ -308,15 +314,7 @@ bool Watcher::waitForFocus(xcb_window_t window, Time deadline)
 
 void Watcher::requestClose(xcb_window_t window)
 {
-    xcb_client_message_event_t ev{};
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = window;
-    ev.type = m_protocols;
-    ev.data.data32[0] = m_deleteWindow;
-    ev.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(m_c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
-    xcb_flush(m_c);
+    sendMessage(window, XCB_EVENT_MASK_NO_EVENT, window, m_protocols, m_deleteWindow);
 }
 
 bool Watcher::waitForDestroy(xcb_window_t window, Time deadline)

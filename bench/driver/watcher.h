@@ -89,6 +89,8 @@ private:
     std::optional<uint32_t> pixel(xcb_window_t window, int x, int y);
     xcb_atom_t atom(const char* name);
     xcb_keycode_t keycode(uint32_t keysym);
+    // A 32-bit client message about window, its first datum and the time, sent to `to`.
+    void sendMessage(xcb_window_t to, uint32_t mask, xcb_window_t window, xcb_atom_t type, uint32_t first);
 
     xcb_connection_t* m_c = nullptr;
     xcb_window_t m_root = 0;
