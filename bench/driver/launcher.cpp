@@ -1,5 +1,8 @@
 #include "launcher.h"
 
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bench {
@@ -21,6 +24,9 @@ std::vector<Probe> pageProbes()
             {kPaneLeft + kPaneWidth - 4, kPaneTop + 40, kPageColour}};
 }
 
+namespace {
+
+// Nothing from the desktop the bench was started from.
 std::vector<std::string> programEnvironment(const std::string& display, int httpPort,
                                             const std::string& home)
 {
@@ -39,6 +45,27 @@ std::vector<std::string> programEnvironment(const std::string& display, int http
     if (geteuid() == 0)
         env.emplace_back("QTWEBENGINE_DISABLE_SANDBOX=1");
     return env;
+}
+
+} // namespace
+
+Session::Session(const std::string& workDir, bool windowManager, std::string page)
+    : m_http(std::move(page))
+{
+    std::string error;
+    if (!m_x.start(windowManager, workDir + "/xserver.log", &error))
+        throw std::runtime_error(error);
+    if (!m_http.start())
+        throw std::runtime_error("cannot listen on 127.0.0.1");
+    if (!m_watcher.connect(m_x.display(), &error))
+        throw std::runtime_error(error);
+    const std::string home = workDir + "/home";
+    std::filesystem::create_directories(home + "/run");
+    chmod((home + "/run").c_str(), 0700);
+    m_env = programEnvironment(m_x.display(), m_http.port(), home);
+    m_hasBus = m_bus.start(workDir, workDir + "/dbus.log");
+    if (m_hasBus)
+        m_env.push_back("DBUS_SESSION_BUS_ADDRESS=" + m_bus.address());
 }
 
 } // namespace bench

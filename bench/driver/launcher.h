@@ -1,6 +1,9 @@
 #pragma once
 
+#include "httpserver.h"
+#include "sessionbus.h"
 #include "watcher.h"
+#include "xserver.h"
 
 #include <cstdint>
 #include <string>
@@ -31,9 +34,28 @@ inline constexpr InfoButton kInfoButtons[] = {
     {"Form3 (hardware)", 560, 224 + 16},
 };
 
-// The environment of the programs under test: nothing from the desktop the bench was started
-// from, a fresh home, the club's host mapped to the loopback news server inside Chromium.
-std::vector<std::string> programEnvironment(const std::string& display, int httpPort,
-                                            const std::string& home);
+// What the programs under test run on: a private X display (managed by openbox if asked), the
+// news server on loopback, a session bus as every desktop session has, the watcher of the
+// screen, and the environment the programs get: nothing from the desktop the bench was started
+// from, a fresh home in workDir, the club's host mapped to the news server inside Chromium.
+// Everything is stopped by the destructor.
+class Session {
+public:
+    // Throws std::runtime_error when a part does not come up (the bus may be missing).
+    Session(const std::string& workDir, bool windowManager, std::string page);
+
+    Watcher& watcher() { return m_watcher; }
+    const HttpServer& http() const { return m_http; }
+    const std::vector<std::string>& environment() const { return m_env; }
+    bool hasBus() const { return m_hasBus; }
+
+private:
+    XServer m_x;
+    HttpServer m_http;
+    Watcher m_watcher;
+    SessionBus m_bus;
+    std::vector<std::string> m_env;
+    bool m_hasBus = false;
+};
 
 } // namespace bench

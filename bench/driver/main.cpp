@@ -7,13 +7,11 @@
 #include "httpserver.h"
 #include "launcher.h"
 #include "process.h"
-#include "sessionbus.h"
 #include "stats.h"
 #include "watcher.h"
-#include "xserver.h"
+#include "workfolder.h"
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -174,13 +172,7 @@ public:
     }
 
 private:
-    void idle(int milliseconds)
-    {
-        // Keep reading the server's events meanwhile, so that none waits for us.
-        const Time until = deadlineIn(milliseconds);
-        while (Clock::now() < until)
-            m_watcher.waitForPaint(-2, until);
-    }
+    void idle(int milliseconds) { m_watcher.keepReading(milliseconds); }
 
     Options m_o;
     Watcher& m_watcher;
@@ -223,26 +215,12 @@ int run(const Options& options)
     // Ahead of whatever else the machine is doing, where allowed; the X server, the window
     // manager and every program run inherit it.
     const bool raised = setpriority(PRIO_PROCESS, 0, -10) == 0;
-    XServer x;
-    std::string error;
-    if (!x.start(options.windowManager, options.workDir + "/xserver.log", &error))
-        throw std::runtime_error(error);
-    HttpServer http(kPage);
-    if (!http.start())
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-    Watcher watcher;
-    if (!watcher.connect(x.display(), &error))
-        throw std::runtime_error(error);
-    const std::string home = options.workDir + "/home";
-    std::filesystem::create_directories(home + "/run");
-    chmod((home + "/run").c_str(), 0700);
-    std::vector<std::string> env = programEnvironment(x.display(), http.port(), home);
-    SessionBus bus;
-    const bool hasBus = bus.start(options.workDir, options.workDir + "/dbus.log");
-    if (hasBus)
-        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.address());
+    Session session(options.workDir, options.windowManager, kPage);
+    const HttpServer& http = session.http();
+    const bool hasBus = session.hasBus();
+    std::vector<std::string> env = session.environment();
     env.insert(env.end(), options.extraEnv.begin(), options.extraEnv.end());
-    Bench bench(options, watcher, env);
+    Bench bench(options, session.watcher(), env);
     const std::string url = "http://" KELVORA_CLUB_HOST "/get.htm";
 
     std::map<std::string, std::vector<double>> f;
@@ -310,17 +288,9 @@ int run(const Options& options)
 
 int main(int argc, char** argv)
 {
-    try {
+    return inWorkFolder("kelvora-bench", 1, [&](const std::string& folder) {
         Options options = parse(argc, argv);
-        char pattern[] = "/tmp/kelvora-bench-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("cannot make a work folder");
-        options.workDir = pattern;
-        const int status = run(options);
-        std::filesystem::remove_all(options.workDir);
-        return status;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "kelvora-bench: %s\n", e.what());
-        return 1;
-    }
+        options.workDir = folder;
+        return run(options);
+    });
 }

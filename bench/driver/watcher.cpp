@@ -329,6 +329,13 @@ bool Watcher::waitForDestroy(xcb_window_t window, Time deadline)
     }
 }
 
+void Watcher::keepReading(int milliseconds)
+{
+    const Time until = deadlineIn(milliseconds);
+    while (Clock::now() < until)
+        pump(until);
+}
+
 void Watcher::prune()
 {
     std::erase_if(m_windows, [](const auto& entry) { return entry.second.destroyed; });

@@ -63,6 +63,8 @@ public:
     // Asks the window to close (WM_DELETE_WINDOW), as the close box does.
     void requestClose(xcb_window_t window);
     bool waitForDestroy(xcb_window_t window, Time deadline);
+    // Reads the server's events for that long, so that none waits for us meanwhile.
+    void keepReading(int milliseconds);
     // Forgets every window that has gone.
     void prune();
 

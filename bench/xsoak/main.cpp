@@ -11,9 +11,8 @@
 #include "httpserver.h"
 #include "launcher.h"
 #include "process.h"
-#include "sessionbus.h"
 #include "watcher.h"
-#include "xserver.h"
+#include "workfolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +22,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -152,13 +150,7 @@ public:
         return true;
     }
 
-    // Keeps reading the server's events meanwhile, so that none waits for us.
-    void idle(int milliseconds)
-    {
-        const Time until = deadlineIn(milliseconds);
-        while (Clock::now() < until)
-            m_watcher.waitForPaint(-2, until);
-    }
+    void idle(int milliseconds) { m_watcher.keepReading(milliseconds); }
 
 private:
     bool showAndClose(int k, bool byKeyboard)
@@ -313,25 +305,11 @@ int run(const Options& o)
     if (access(o.launcher.c_str(), X_OK) != 0)
         throw std::runtime_error(o.launcher + " is not built");
     becomeSubreaper();
-    XServer x;
-    std::string error;
-    if (!x.start(true, o.workDir + "/xserver.log", &error))
-        throw std::runtime_error(error);
-    HttpServer http(o.popupSeconds ? kPopupPage : kPage);
-    if (!http.start())
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-    Watcher watcher;
-    if (!watcher.connect(x.display(), &error))
-        throw std::runtime_error(error);
-    const std::string home = o.workDir + "/home";
-    std::filesystem::create_directories(home + "/run");
-    chmod((home + "/run").c_str(), 0700);
-    std::vector<std::string> env = programEnvironment(x.display(), http.port(), home);
-    SessionBus bus;
-    if (bus.start(o.workDir, o.workDir + "/dbus.log"))
-        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.address());
+    Session session(o.workDir, true, o.popupSeconds ? kPopupPage : kPage);
+    Watcher& watcher = session.watcher();
+    const HttpServer& http = session.http();
 
-    const Child child = spawn({o.launcher}, env, o.workDir + "/launcher.log");
+    const Child child = spawn({o.launcher}, session.environment(), o.workDir + "/launcher.log");
     // Whichever way the run ends, the launcher and its helpers go with it.
     const std::unique_ptr<const Child, void (*)(const Child*)> stopper(
         &child, [](const Child* c) { killTree(c->pid); });
@@ -381,20 +359,10 @@ int run(const Options& o)
 
 int main(int argc, char** argv)
 {
-    Options options;
-    try {
-        options = parse(argc, argv);
-        char pattern[] = "/tmp/kelvora-xsoak-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("cannot make a work folder");
-        options.workDir = pattern;
-        const int status = run(options);
-        std::filesystem::remove_all(options.workDir);
-        return status;
-    } catch (const std::exception& e) {
-        // The logs of the launcher, the servers and gdb stay for whoever looks into it.
-        std::fprintf(stderr, "kelvora-xsoak: %s%s%s\n", e.what(),
-                     options.workDir.empty() ? "" : "; logs in ", options.workDir.c_str());
-        return 2;
-    }
+    // Exit status 1 says the target was missed; a run that could not be made says 2.
+    return inWorkFolder("kelvora-xsoak", 2, [&](const std::string& folder) {
+        Options options = parse(argc, argv);
+        options.workDir = folder;
+        return run(options);
+    });
 }

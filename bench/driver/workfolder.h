@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace bench {
+
+// Runs body in a fresh folder under /tmp named after the program, which holds the logs of what
+// it starts, and returns body's status. The folder goes once body returns; when body throws,
+// the error is said on the error output with where the logs are (an empty folder goes), and
+// `failed` is returned.
+int inWorkFolder(const char* program, int failed,
+                 const std::function<int(const std::string& folder)>& body);
+
+} // namespace bench
