@@ -75,7 +75,7 @@ Options parse(int argc, char** argv)
             o.extraEnv.push_back(value());
         else if (a == "--help" || a == "-h") {
             usage();
-            std::exit(0);
+            throw UsageShown{};
         } else
             throw std::runtime_error("unknown argument " + a);
     }

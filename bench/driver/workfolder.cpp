@@ -21,6 +21,9 @@ int inWorkFolder(const char* program, int failed,
         const int status = body(folder);
         std::filesystem::remove_all(folder);
         return status;
+    } catch (const UsageShown&) {
+        std::filesystem::remove_all(folder);
+        return 0;
     } catch (const std::exception& e) {
         std::error_code ignored;
         if (!folder.empty() && std::filesystem::is_empty(folder, ignored)) {

@@ -9,6 +9,9 @@ namespace bench {
 // it starts, and returns body's status. The folder goes once body returns; when body throws,
 // the error is said on the error output with where the logs are (an empty folder goes), and
 // `failed` is returned.
+// Thrown by body once it has only printed its usage: the run ends there with status 0.
+struct UsageShown {};
+
 int inWorkFolder(const char* program, int failed,
                  const std::function<int(const std::string& folder)>& body);
 

@@ -101,7 +101,7 @@ Options parse(int argc, char** argv)
             o.launcher = argv[++i];
         } else if (a == "--help" || a == "-h") {
             usage();
-            std::exit(0);
+            throw UsageShown{};
         } else
             throw std::runtime_error("unknown argument " + a);
     }
