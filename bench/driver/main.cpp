@@ -1,7 +1,7 @@
 // kelvora-bench: how fast the launcher shows itself, its news page and its information windows,
 // and how much memory it keeps, each against a bare Qt program that does the least the same
 // figure needs. Every case runs on a private Xvfb (with openbox if asked) and a news server on
-// loopback; the cases take turns (bare, bare web view, launcher, bare, ...) so that a drifting
+// loopback; the cases take turns (bare, captioned bare, bare web view, launcher, bare, ...) so that a drifting
 // machine moves them all alike, and each ratio is taken run by run.
 #include "clock.h"
 #include "httpserver.h"
@@ -224,10 +224,12 @@ int run(const Options& options)
     const std::string url = "http://" KELVORA_CLUB_HOST "/get.htm";
 
     std::map<std::string, std::vector<double>> f;
-    std::fprintf(stderr, "start-up: %d rounds of bare window, bare web view window (GL, software), launcher "
+    std::fprintf(stderr, "start-up: %d rounds of bare window, captioned bare window, bare web view window (GL, "
+                         "software), launcher "
                          "(one more first, not recorded)\n", options.rounds);
     for (int round = -1; round < options.rounds; ++round) {
         const StartRun bare = bench.start(options.bare, false);
+        const StartRun captioned = bench.start(options.bare, false, {"--captions"});
         const StartRun web = bench.start(options.webview, true, {url});
         const StartRun software = bench.start(options.webview, true, {"--software", url});
         const StartRun launcher = bench.start(options.launcher, true);
@@ -235,6 +237,7 @@ int run(const Options& options)
             continue;
         f["bare.paint"].push_back(bare.paint);
         f["bare.rss"].push_back(bare.residentMiB);
+        f["captioned.paint"].push_back(captioned.paint);
         f["web.paint"].push_back(web.paint);
         f["web.page"].push_back(web.page);
         f["web.rss"].push_back(web.residentMiB);
@@ -244,8 +247,9 @@ int run(const Options& options)
         f["launcher.page"].push_back(launcher.page);
         f["launcher.rss"].push_back(launcher.residentMiB);
         f["launcher.renderer"].push_back(launcher.rendererMiB);
-        std::fprintf(stderr, "  round %d: paint %.0f / %.0f / %.0f ms, page %.0f / %.0f / %.0f ms\n", round + 1,
-                     bare.paint, web.paint, launcher.paint, web.page, software.page, launcher.page);
+        std::fprintf(stderr, "  round %d: paint %.0f / %.0f / %.0f / %.0f ms, page %.0f / %.0f / %.0f ms\n",
+                     round + 1, bare.paint, captioned.paint, web.paint, launcher.paint, web.page, software.page,
+                     launcher.page);
     }
     std::fprintf(stderr, "information windows: %d shows of each after a close\n", options.shows);
     std::map<std::string, double> firstShow;
@@ -254,8 +258,12 @@ int run(const Options& options)
 
     std::vector<Row> rows{
         {"bare Qt window: start to first paint", f["bare.paint"], "ms", "", {}, ""},
+        {"bare Qt window painting the launcher's captions: start to first paint", f["captioned.paint"], "ms", "", {},
+         ""},
         {"bare web view window: start to first paint", f["web.paint"], "ms", "", {}, ""},
         {"launcher: start to first paint", f["launcher.paint"], "ms", "bare Qt window", f["bare.paint"], "<= 1.5"},
+        {"launcher: start to first paint", f["launcher.paint"], "ms", "captioned bare Qt window",
+         f["captioned.paint"], "<= 1.3"},
         {"launcher: start to first paint", f["launcher.paint"], "ms", "bare web view window", f["web.paint"], ""},
         {"bare web view window: start to page painted", f["web.page"], "ms", "", {}, ""},
         {"launcher: start to news page painted", f["launcher.page"], "ms", "bare web view window", f["web.page"],
