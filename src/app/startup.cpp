@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "display.h"
+#include "fontconfig.h"
 #include "forms/fonts.h"
 #include "forms/icon.h"
 #include "forms/runtime.h"
@@ -41,9 +42,11 @@ int run(int argc, char** argv)
                    stderr);
         return 1;
     }
+    std::future<void> fontConfiguration = readFontConfiguration();
     // No Qt::AA_ShareOpenGLContexts: it would load the GL driver before the first paint. The
     // web browser control gives the web engine its shared context when it loads it.
     QApplication application(argc, argv);
+    fontConfiguration.wait();
     QApplication::setApplicationName(QStringLiteral("kelvora"));
     QApplication::setApplicationVersion(QStringLiteral("6.12.0011"));
     QApplication::setWindowIcon(forms::loadIcon(QStringLiteral(":/assets/kelvoran.ico")));

@@ -131,8 +131,6 @@ void Form::build()
             if (c.tabStop && c.visible && (widget->focusPolicy() & Qt::TabFocus))
                 tabStops.emplace_back(c.tabIndex, widget);
         }
-        for (const auto& [name, container] : containers)
-            container->takePictures();
         std::stable_sort(tabStops.begin(), tabStops.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<QWidget*> order;
@@ -150,6 +148,9 @@ void Form::build()
         const QSize outer = window->size().grownBy(frame);
         window->moveFrame(QPoint(screen.x() + (screen.width() - outer.width()) / 2,
                                  screen.y() + (screen.height() - outer.height()) / 2));
+        // Last: the pictures are read on other threads meanwhile.
+        for (const auto& [name, container] : containers)
+            container->takePictures();
     } catch (...) {
         m_controls.clear();
         m_window = nullptr;
