@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace forms::native {
@@ -26,43 +27,52 @@ xcb_connection_t* x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
-{
-    Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+// The atoms we use, asked for together on first use: one wait for the server instead of one
+// for each. An atom keeps its number for the life of the X server.
+struct Atoms {
+    xcb_atom_t supported, requestFrameExtents, frameExtents, wmState, skipTaskbar, motifWmHints;
+};
 
-// An atom keeps its number for the life of the X server: ask once. Every window is measured
-// several times while it is built and placed.
-template <const char* Name> xcb_atom_t atom(xcb_connection_t* c)
+const Atoms& atoms(xcb_connection_t* c)
 {
-    static const xcb_atom_t value = internAtom(c, Name);
-    return value;
+    static const Atoms known = [c] {
+        const char* const names[] = {"_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS",
+                                     "_NET_FRAME_EXTENTS", "_NET_WM_STATE",
+                                     "_NET_WM_STATE_SKIP_TASKBAR", "_MOTIF_WM_HINTS"};
+        xcb_intern_atom_cookie_t cookies[std::size(names)];
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            cookies[i] = xcb_intern_atom(c, 0, uint16_t(strlen(names[i])), names[i]);
+        xcb_atom_t values[std::size(names)];
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
+            values[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        }
+        return Atoms{values[0], values[1], values[2], values[3], values[4], values[5]};
+    }();
+    return known;
 }
-
-constexpr char kNetSupported[] = "_NET_SUPPORTED";
-constexpr char kNetRequestFrameExtents[] = "_NET_REQUEST_FRAME_EXTENTS";
-constexpr char kNetFrameExtents[] = "_NET_FRAME_EXTENTS";
-constexpr char kNetWmState[] = "_NET_WM_STATE";
-constexpr char kNetWmStateSkipTaskbar[] = "_NET_WM_STATE_SKIP_TASKBAR";
-constexpr char kMotifWmHints[] = "_MOTIF_WM_HINTS";
 
 // The Motif hints: flags, functions, decorations, input mode, status.
 constexpr uint32_t kMwmHintsFunctions = 0x01;
 constexpr uint32_t kMwmFuncAll = 0x01, kMwmFuncResize = 0x02, kMwmFuncMove = 0x04,
                    kMwmFuncClose = 0x20;
 
-xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
+// A window keeps its root for life, and each window is measured several times in a row while
+// it is built and placed: the last one's root is kept.
+struct KnownRoot {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    xcb_window_t root = XCB_WINDOW_NONE;
+};
+KnownRoot g_knownRoot;
+
+xcb_get_property_cookie_t askSupported(xcb_connection_t* c, xcb_window_t root)
 {
-    Reply<xcb_get_geometry_reply_t> geo(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-    return geo ? geo->root : xcb_window_t(XCB_WINDOW_NONE);
+    return xcb_get_property(c, 0, root, atoms(c).supported, XCB_ATOM_ATOM, 0, 4096);
 }
 
-bool wmSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t wanted)
+bool wmSupports(xcb_connection_t* c, xcb_get_property_cookie_t asked, xcb_atom_t wanted)
 {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, atom<kNetSupported>(c), XCB_ATOM_ATOM, 0, 4096), nullptr));
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, asked, nullptr));
     if (!reply || reply->format != 32)
         return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -74,10 +84,14 @@ bool wmSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t wanted)
     return false;
 }
 
-bool readExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents, QMargins* out)
+xcb_get_property_cookie_t askExtents(xcb_connection_t* c, xcb_window_t window)
 {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    return xcb_get_property(c, 0, window, atoms(c).frameExtents, XCB_ATOM_CARDINAL, 0, 4);
+}
+
+bool readExtents(xcb_connection_t* c, xcb_get_property_cookie_t asked, QMargins* out)
+{
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, asked, nullptr));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
         return false;
     const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
@@ -92,21 +106,38 @@ QMargins frameExtents(QWindow* window)
     xcb_connection_t* c = x11Connection();
     if (!c)
         return window->frameMargins();
+    const Atoms& atom = atoms(c);
     const xcb_window_t w = xcb_window_t(window->winId());
-    const xcb_window_t root = rootOf(c, w);
-    const xcb_atom_t request = atom<kNetRequestFrameExtents>(c);
-    const xcb_atom_t extents = atom<kNetFrameExtents>(c);
+    // The questions go out together and the answers are read in turn.
+    const bool rootKnown = g_knownRoot.window == w;
+    const xcb_get_geometry_cookie_t geometry =
+        rootKnown ? xcb_get_geometry_cookie_t{} : xcb_get_geometry(c, w);
+    const xcb_get_property_cookie_t extents = askExtents(c, w);
+    xcb_get_property_cookie_t supported =
+        rootKnown ? askSupported(c, g_knownRoot.root) : xcb_get_property_cookie_t{};
+    if (!rootKnown) {
+        Reply<xcb_get_geometry_reply_t> geo(xcb_get_geometry_reply(c, geometry, nullptr));
+        g_knownRoot = geo ? KnownRoot{w, geo->root} : KnownRoot{};
+    }
+    const xcb_window_t root = g_knownRoot.root;
     QMargins margins;
-    if (readExtents(c, w, extents, &margins))
+    if (readExtents(c, extents, &margins)) {
+        if (rootKnown)
+            xcb_discard_reply(c, supported.sequence);
         return margins;
-    if (root == XCB_WINDOW_NONE || !wmSupports(c, root, request))
+    }
+    if (root == XCB_WINDOW_NONE)
+        return {};
+    if (!rootKnown)
+        supported = askSupported(c, root);
+    if (!wmSupports(c, supported, atom.requestFrameExtents))
         return {}; // no window manager, no frame
 
     xcb_client_message_event_t ev = {};
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
     ev.window = w;
-    ev.type = request;
+    ev.type = atom.requestFrameExtents;
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(c);
@@ -116,7 +147,7 @@ QMargins frameExtents(QWindow* window)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 250) {
-        if (readExtents(c, w, extents, &margins))
+        if (readExtents(c, askExtents(c, w), &margins))
             return margins;
         QThread::usleep(200);
     }
@@ -128,9 +159,9 @@ void setSkipTaskbar(QWindow* window)
     xcb_connection_t* c = x11Connection();
     if (!c)
         return;
-    const xcb_atom_t skip = atom<kNetWmStateSkipTaskbar>(c);
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atom<kNetWmState>(c),
-                        XCB_ATOM_ATOM, 32, 1, &skip);
+    const Atoms& atom = atoms(c);
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atom.wmState,
+                        XCB_ATOM_ATOM, 32, 1, &atom.skipTaskbar);
     xcb_flush(c);
 }
 
@@ -140,7 +171,7 @@ void setNoClose(QWindow* window)
     if (!c)
         return;
     const xcb_window_t w = xcb_window_t(window->winId());
-    const xcb_atom_t hints = atom<kMotifWmHints>(c);
+    const xcb_atom_t hints = atoms(c).motifWmHints;
     uint32_t value[5] = {};
     Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, xcb_get_property(c, 0, w, hints, hints, 0, 5), nullptr));
