@@ -35,7 +35,8 @@ QFont ming(int pixels, bool bold)
 QFont heavy(int pixels)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC Black"), QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies(
+        {QStringLiteral("Noto Sans CJK SC Black"), QStringLiteral("Noto Sans CJK SC")});
     font.setPixelSize(pixels);
     return font;
 }
@@ -52,7 +53,8 @@ protected:
             const char* text;
         };
         const Caption captions[] = {
-            {{8, 16, 233, 17}, ming(12, true), Qt::white, Qt::TextWordWrap, "当前版本号:Trivo(07.03.23)"},
+            {{8, 16, 233, 17}, ming(12, true), Qt::white, Qt::TextWordWrap,
+             "当前版本号:Trivo(07.03.23)"},
             {{400, 384, 273, 65}, ming(12, true), QColor(0xff, 0x00, 0xff), Qt::TextWordWrap,
              "尽情享受来自云步星坊俱乐部带来的音乐游戏!"},
             {{520, 32, 81, 33}, ming(12, false), Qt::black, Qt::AlignCenter, "进入游戏"},

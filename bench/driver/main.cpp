@@ -1,8 +1,8 @@
 // kelvora-bench: how fast the launcher shows itself, its news page and its information windows,
 // and how much memory it keeps, each against a bare Qt program that does the least the same
 // figure needs. Every case runs on a private Xvfb (with openbox if asked) and a news server on
-// loopback; the cases take turns (bare, captioned bare, bare web view, launcher, bare, ...) so that a drifting
-// machine moves them all alike, and each ratio is taken run by run.
+// loopback; the cases take turns (bare, captioned bare, bare web view, launcher, bare, ...) so
+// that a drifting machine moves them all alike, and each ratio is taken run by run.
 #include "clock.h"
 #include "httpserver.h"
 #include "launcher.h"
@@ -224,9 +224,8 @@ int run(const Options& options)
     const std::string url = "http://" KELVORA_CLUB_HOST "/get.htm";
 
     std::map<std::string, std::vector<double>> f;
-    std::fprintf(stderr, "start-up: %d rounds of bare window, captioned bare window, bare web view window (GL, "
-                         "software), launcher "
-                         "(one more first, not recorded)\n", options.rounds);
+    std::fprintf(stderr, "start-up: %d rounds of bare window, captioned bare window, bare web view window "
+                         "(GL, software), launcher (one more first, not recorded)\n", options.rounds);
     for (int round = -1; round < options.rounds; ++round) {
         const StartRun bare = bench.start(options.bare, false);
         const StartRun captioned = bench.start(options.bare, false, {"--captions"});
