@@ -291,6 +291,12 @@ void PaneLimitsTest::newWindows_data()
     QTest::newRow("window opened by a click") << clickPage(open) << true << elsewhere << QStringList{"opened"};
     QTest::newRow("window opened by a timer")
         << clickPage({}, "setTimeout(()=>{" + open + "},200)") << false << QString() << QStringList{"refused"};
+    // A link clicked by the page's script is no gesture either, and window.open() is not asked.
+    const QByteArray link = "const a=document.createElement('a');a.target='_blank';a.href='" +
+                            elsewhere.toUtf8() + "';document.body.append(a);";
+    QTest::newRow("link clicked by a timer")
+        << clickPage({}, link + "setTimeout(()=>{a.click();report('clicked')},200)") << false
+        << QString() << QStringList{"clicked"};
     // Its stand-in waits for an address that never comes, then goes all the same.
     QTest::newRow("window without an address")
         << clickPage("report(window.open()?'opened':'refused')") << true << QString()

@@ -9,7 +9,10 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 namespace {
@@ -84,6 +87,13 @@ NewsPage::NewsPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage
     // Local files are not the news page's to read or write, even ones the user would pick.
     connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
             [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    // Only a window the user asked for, by a click or a key, goes to the desktop's browser.
+    // The rest stay unanswered, and the engine drops them.
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) {
+                if (request.isUserInitiated())
+                    request.openIn(new HandOffPage(this));
+            });
 }
 
 bool NewsPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
@@ -105,7 +115,9 @@ bool NewsPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isM
 
 QWebEnginePage* NewsPage::createWindow(WebWindowType)
 {
-    return new HandOffPage(this);
+    // The engine asks here first, without saying whether the user asked for the window; on no
+    // answer it asks again through newWindowRequested, which says.
+    return nullptr;
 }
 
 // The engine's own boxes for these are modal to the whole program: the launcher's buttons and
@@ -131,8 +143,26 @@ bool NewsPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QSt
 void configureNewsProfile(QWebEngineProfile* profile)
 {
     QWebEngineSettings* settings = profile->settings();
-    // Pop-ups only from a user's click: those reach createWindow, the rest are dropped.
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    // On, the engine's default: every window the page asks for reaches the page's own check,
+    // which lets through only those the user asked for. Off, the engine refuses pop-ups without
+    // a gesture itself, and keeps some memory for each refusal for as long as the process runs:
+    // a page asking in a loop grows the launcher without end.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    // With it on, the engine makes the window before the page's check can refuse it: the page
+    // is told it got one, and a page asking in a loop has the engine make and drop a window each
+    // time. window.open() itself answers no without the user's gesture, as the engine did, and
+    // at no cost. What gets past it (a link clicked by a script, a frame without it) still meets
+    // the page's check.
+    QWebEngineScript popups;
+    popups.setName(QStringLiteral("kelvora-popups"));
+    popups.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    popups.setWorldId(QWebEngineScript::MainWorld);
+    popups.setRunsOnSubFrames(true);
+    popups.setSourceCode(QStringLiteral(
+        "(()=>{const engineOpen=window.open;"
+        "window.open=function(){"
+        "return navigator.userActivation.isActive?engineOpen.apply(this,arguments):null}})()"));
+    profile->scripts()->insert(popups);
     // What the user copied is theirs, not the news page's, and the page has no reason to write it.
     settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);

@@ -23,7 +23,6 @@ protected:
                           const QString& defaultValue, QString* result) override;
 };
 
-// What every page of the pane's profile may do: no scripted pop-ups, no clipboard, no local
-// files, no fullscreen, no downloads. Call once, on the profile the NewsPage is made with,
-// before the page loads anything.
+// What every page of the pane's profile may do: no clipboard, no local files, no fullscreen, no
+// downloads. Call once, on the profile the NewsPage is made with, before the page loads anything.
 void configureNewsProfile(QWebEngineProfile* profile);
