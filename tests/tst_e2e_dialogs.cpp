@@ -22,6 +22,8 @@ private Q_SLOTS:
     void informationWindow();
     void minimisedWindowShownByItsButton_data();
     void minimisedWindowShownByItsButton();
+    void shownInFrontWithTheFocus_data();
+    void shownInFrontWithTheFocus();
     void toolWindow();
     void toolPrintsThisComputer();
 
@@ -31,6 +33,8 @@ private:
     // Any client's windows with that caption, for programs the launcher started.
     QList<quint64> windowsNamed(const QString& caption) const;
     bool clickAt(quint64 wid, QPoint client) const { return ::clickAt(m_x, wid, client); }
+    // The window has the keyboard and lies over the launcher, or the other way round.
+    bool inFront(quint64 wid, quint64 behind) const;
     void saveArtifact(quint64 wid, const QString& name, QSize size) const;
 
     XSession m_x;
@@ -59,6 +63,13 @@ QList<quint64> DialogsEndToEnd::windowsNamed(const QString& caption) const
 {
     return m_x.searchWindows({QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                               QLatin1Char('^') + caption + QLatin1Char('$')});
+}
+
+bool DialogsEndToEnd::inFront(quint64 wid, quint64 behind) const
+{
+    const QList<quint64> stack = m_x.stackingOrder();
+    return m_x.activeWindow() == wid && stack.contains(behind) &&
+           stack.indexOf(wid) > stack.indexOf(behind);
 }
 
 void DialogsEndToEnd::saveArtifact(quint64 wid, const QString& name, QSize size) const
@@ -152,6 +163,40 @@ void DialogsEndToEnd::minimisedWindowShownByItsButton()
 
     QVERIFY(clickAt(wid, closer));
     QTRY_VERIFY_WITH_TIMEOUT(windowsCaptioned(caption).isEmpty(), 10000);
+}
+
+void DialogsEndToEnd::shownInFrontWithTheFocus_data()
+{
+    informationWindow_data();
+}
+
+// A press on its button brings the window up over the launcher with the keyboard, built or
+// already open, without a task bar's help; it is not kept there: a click on the launcher
+// brings the launcher back over it. Round after round: a window manager places and focuses a
+// new window as it maps it, while the press, the map and the program's requests reach it in an
+// order that varies.
+void DialogsEndToEnd::shownInFrontWithTheFocus()
+{
+    QFETCH(QPoint, opener);
+    QFETCH(QString, caption);
+    QFETCH(QPoint, closer);
+    const QPoint background(20, 100); // the launcher's picture, where a click does nothing
+    for (int round = 0; round < 10; ++round) {
+        const QByteArray when = "round " + QByteArray::number(round);
+        QVERIFY(clickAt(m_window, opener));
+        QTRY_COMPARE_WITH_TIMEOUT(windowsCaptioned(caption).size(), 1, 10000);
+        const quint64 wid = windowsCaptioned(caption).first();
+        QTRY_VERIFY2_WITH_TIMEOUT(inFront(wid, m_window), when + ", built", 10000);
+
+        QVERIFY(clickAt(m_window, background));
+        QTRY_VERIFY2_WITH_TIMEOUT(inFront(m_window, wid), when + ", launcher clicked", 10000);
+
+        QVERIFY(clickAt(m_window, opener));
+        QTRY_VERIFY2_WITH_TIMEOUT(inFront(wid, m_window), when + ", open", 10000);
+        QCOMPARE(windowsCaptioned(caption), QList<quint64>{wid});
+        QVERIFY(clickAt(wid, closer));
+        QTRY_VERIFY_WITH_TIMEOUT(windowsCaptioned(caption).isEmpty(), 10000);
+    }
 }
 
 // The stand-in is found beside the program, as an installed one is in its tools folder.

@@ -168,10 +168,8 @@ private:
             return false;
         }
         for (int attempt = 0; attempt < 3; ++attempt) {
-            // Under openbox a window opened by a press in another window is not given the
-            // focus, and now and then is stacked beneath the launcher: the hand brings it to
-            // the front first, as a task bar would. Alt+F4 closes whichever window has the
-            // focus, and the launcher's would ask the exit question.
+            // The hand makes sure of the window first, as a task bar would: Alt+F4 closes
+            // whichever window has the focus, and the launcher's would ask the exit question.
             m_watcher.activate(info->window);
             if (!m_watcher.waitForFocus(info->window, deadlineIn(3000)))
                 continue;

@@ -162,11 +162,7 @@ void Form::build()
 void Form::show()
 {
     if (isOpen()) {
-        // A window manager may minimise a window that asked for no minimise button, and an
-        // information window has no task-bar button to come back by: a show restores it.
-        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
-        m_window->raise();
-        m_window->activateWindow();
+        m_window->bringToFront();
         return;
     }
     m_left.reset();
@@ -181,6 +177,7 @@ void Form::show()
         }
     }
     m_window->show();
+    m_window->bringToFront();
     emit opened();
 }
 

@@ -51,6 +51,18 @@ void FormWindow::moveFrame(QPoint topLeft)
     setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), size()));
 }
 
+// Asked of the window manager on every show, as a window's own request: a window manager need
+// not give a new window the focus (openbox gives none to one kept off the task bar, whatever
+// the user just pressed), and Qt asks for it on a show only for a modal window. Asked before
+// the window is mapped, Qt sends it once it is. A window manager may also minimise a window
+// that asked for no minimise button, and it may have no task-bar button to come back by.
+void FormWindow::bringToFront()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
 void FormWindow::closeEvent(QCloseEvent* event)
 {
     // Nothing can refuse a close: the window handles no event of its own closing.

@@ -21,6 +21,8 @@ public:
     // The outer window's top-left corner, frame included.
     QPoint framePos();
     void moveFrame(QPoint topLeft);
+    // Over the other windows with the keyboard, back from minimised if need be.
+    void bringToFront();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

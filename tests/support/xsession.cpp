@@ -343,6 +343,21 @@ quint64 XSession::activeWindow() const
     return QString::fromLatin1(output).section(u'#', 1).trimmed().toULongLong(nullptr, 16);
 }
 
+QList<quint64> XSession::stackingOrder() const
+{
+    QByteArray output;
+    if (!runTool(QStringLiteral("xprop"),
+                 {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}, &output))
+        return {};
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400006, 0x40001a"
+    QList<quint64> windows;
+    const QStringList ids =
+        QString::fromLatin1(output).section(u'#', 1).split(u',', Qt::SkipEmptyParts);
+    for (const QString& id : ids)
+        windows.append(id.trimmed().toULongLong(nullptr, 16));
+    return windows;
+}
+
 QRect XSession::clientGeometry(quint64 wid) const
 {
     QByteArray output;

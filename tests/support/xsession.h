@@ -49,6 +49,8 @@ public:
     QString xprop(quint64 wid, const QString& atom) const;
     // The window the window manager gives the keyboard (_NET_ACTIVE_WINDOW); 0 if none.
     quint64 activeWindow() const;
+    // The managed windows from the bottom of the stack to the top (_NET_CLIENT_LIST_STACKING).
+    QList<quint64> stackingOrder() const;
     // Where the window's content is on the screen, and the same grown by the decorations the
     // window manager announces in _NET_FRAME_EXTENTS. Null rect if the window is unknown.
     QRect clientGeometry(quint64 wid) const;
