@@ -84,7 +84,12 @@ void LifetimeEndToEnd::enterStartsGameAndEnds()
 void LifetimeEndToEnd::closeBoxEndsWithoutQuestion()
 {
     closeByWindowManager(m_main);
-    QVERIFY(m_launcher->waitForFinished(20000));
+    // Whether the close request never arrived or the program did not end after it.
+    QVERIFY2(m_launcher->waitForFinished(20000),
+             qPrintable(QStringLiteral("still running, %1 window(s) shown, active window %2, launcher %3")
+                            .arg(windows().size())
+                            .arg(m_x.activeWindow())
+                            .arg(m_main)));
     QCOMPARE(m_launcher->exitCode(), 0);
 }
 

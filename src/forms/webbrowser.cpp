@@ -148,6 +148,10 @@ void WebBrowser::attachEngine()
     // Loading the engine holds this thread for a while: let the painted window reach the
     // screen first.
     QGuiApplication::sync();
+    // That let events through: a close of the window among them leaves a pane that is going,
+    // and no engine is started for it.
+    if (!window()->isVisible())
+        return;
     QString error;
     const MakeWebEngineView make = engineFactory(m_plugin, &error);
     if (!make) {
