@@ -57,9 +57,7 @@ void ClubPagesEndToEnd::cleanupTestCase()
 
 void ClubPagesEndToEnd::clickAt(QPoint client)
 {
-    const QPoint at = m_x.clientGeometry(m_window).topLeft() + client;
-    QVERIFY(m_x.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
-    QVERIFY(m_x.xdotool({"click", "1"}));
+    QVERIFY(::clickAt(m_x, m_window, client));
 }
 
 void ClubPagesEndToEnd::buttonAndLinkOpenTheirPages()

@@ -244,9 +244,7 @@ quint64 FaultsEndToEnd::windowTitled(const QString& title) const
 void FaultsEndToEnd::clickAt(quint64 wid, QPoint client) const
 {
     QVERIFY(m_x.xdotool({"windowactivate", "--sync", QString::number(wid)}));
-    const QPoint at = m_x.clientGeometry(wid).topLeft() + client;
-    QVERIFY(m_x.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
-    QVERIFY(m_x.xdotool({"click", "1"}));
+    QVERIFY(::clickAt(m_x, wid, client));
 }
 
 void FaultsEndToEnd::key(quint64 wid, const QString& keys) const

@@ -59,9 +59,7 @@ void LifetimeEndToEnd::cleanup()
 
 void LifetimeEndToEnd::clickButton(int top)
 {
-    const QRect client = m_x.clientGeometry(m_main);
-    QVERIFY(m_x.xdotool({"mousemove", QString::number(client.x() + 560), QString::number(client.y() + top + 16)}));
-    QVERIFY(m_x.xdotool({"click", "1"}));
+    QVERIFY(clickAt(m_x, m_main, QPoint(560, top + 16)));
 }
 
 void LifetimeEndToEnd::closeByWindowManager(quint64 wid)
