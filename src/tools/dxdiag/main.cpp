@@ -1,5 +1,6 @@
 // kelvora-dxdiag: shows this computer's configuration beside the simulator's minimum one, for
 // the hardware window's "查看您电脑配置". --print writes the same lines to standard output.
+#include "app/display.h"
 #include "systeminfo.h"
 #include "window.h"
 
@@ -8,20 +9,6 @@
 #include <QTextStream>
 
 #include <memory>
-
-namespace {
-
-// Whether Qt has a display to open: one it was told to use, or an X or Wayland one.
-bool displayNamed()
-{
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        if (!qEnvironmentVariableIsEmpty(name))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -39,12 +26,12 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     parser.parse(arguments);
-    const bool console = parser.isSet(print) && !displayNamed();
-    const std::unique_ptr<QCoreApplication> app =
+    const bool console = parser.isSet(print) && !app::displayFound(argc, argv);
+    const std::unique_ptr<QCoreApplication> application =
         console ? std::make_unique<QCoreApplication>(argc, argv)
                 : std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvora-dxdiag"));
-    parser.process(*app);
+    parser.process(*application);
 
     if (parser.isSet(print)) {
         QTextStream out(stdout);
