@@ -1,5 +1,6 @@
 // The forms run time on small windows of the tests' own.
 #include "forms/caption.h"
+#include "forms/enginesandbox.h"
 #include "forms/fonts.h"
 #include "forms/form.h"
 #include "forms/icon.h"
@@ -139,6 +140,8 @@ private Q_SLOTS:
     void iconKeepsItsMask();
     void windowBuiltAgainKeepsItsIcon();
     void buttonPanelsKeepOnePaletteKey();
+    void engineSandboxOptOuts_data();
+    void engineSandboxOptOuts();
 };
 
 void FormsTest::captionLines_data()
@@ -344,6 +347,48 @@ void FormsTest::buttonPanelsKeepOnePaletteKey()
         }
     }
     QCOMPARE(style.keys.size(), 1);
+}
+
+// Where the engine would refuse to start its sandbox and end the process, the pane stays empty;
+// the engine's own opt-outs, read the engine's way, let it run without.
+void FormsTest::engineSandboxOptOuts_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("root");
+    QTest::addColumn<bool>("refused");
+
+    const QString me = QStringLiteral("kelvora");
+    const QStringList none;
+    QTest::newRow("not root") << QStringList{me} << none << false << false;
+    QTest::newRow("root") << QStringList{me} << none << true << true;
+    QTest::newRow("root, variable set") << QStringList{me} << QStringList{"QTWEBENGINE_DISABLE_SANDBOX=1"} << true << false;
+    QTest::newRow("root, variable empty") << QStringList{me} << QStringList{"QTWEBENGINE_DISABLE_SANDBOX="} << true << false;
+    QTest::newRow("root, --no-sandbox alone") << QStringList{me, "--no-sandbox"} << none << true << true;
+    QTest::newRow("--webEngineArgs --no-sandbox") << QStringList{me, "--webEngineArgs", "--no-sandbox"} << none << true << false;
+    QTest::newRow("any case of --webEngineArgs") << QStringList{me, "--WEBENGINEARGS", "--no-sandbox"} << none << true << false;
+    QTest::newRow("--webEngineArgs with more after it") << QStringList{me, "--webEngineArgs", "--foo", "-no-sandbox=1"} << none << true << false;
+    QTest::newRow("--no-sandbox before --webEngineArgs") << QStringList{me, "--no-sandbox", "--webEngineArgs"} << none << true << true;
+    QTest::newRow("a longer separator") << QStringList{me, "--webEngineArgsX", "--no-sandbox"} << none << true << true;
+    QTest::newRow("after --") << QStringList{me, "--webEngineArgs", "--", "--no-sandbox"} << none << true << true;
+    QTest::newRow("a near name") << QStringList{me, "--webEngineArgs", "--no-sandboxes"} << none << true << true;
+    QTest::newRow("flags variable") << QStringList{me} << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--foo --no-sandbox"} << true << false;
+    QTest::newRow("flags variable, quoted") << QStringList{me} << QStringList{R"(QTWEBENGINE_CHROMIUM_FLAGS=--host-resolver-rules="MAP a b" --no-sandbox)"} << true << false;
+    // Set, the variable replaces the arguments, even empty.
+    QTest::newRow("flags variable wins over arguments") << QStringList{me, "--webEngineArgs", "--no-sandbox"} << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--foo"} << true << true;
+    QTest::newRow("empty flags variable wins") << QStringList{me, "--webEngineArgs", "--no-sandbox"} << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS="} << true << true;
+}
+
+void FormsTest::engineSandboxOptOuts()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, root);
+    QFETCH(bool, refused);
+    QProcessEnvironment env;
+    for (const QString& pair : environment)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    QCOMPARE(engineSandboxRefused(arguments, env, root), refused);
 }
 
 QTEST_MAIN(FormsTest)

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QStringList>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -22,15 +22,18 @@ bool runsAsRoot()
            effectiveGid != realGid || savedGid != realGid;
 }
 
-// The engine's own arguments: QTWEBENGINE_CHROMIUM_FLAGS when it is set, else the program's
-// arguments after "--webEngineArgs" (none without it).
-QStringList engineArguments()
+// The engine's own arguments: QTWEBENGINE_CHROMIUM_FLAGS when it is set (even empty), else the
+// program's arguments after "--webEngineArgs", which the engine finds whatever its case; none
+// without either.
+QStringList engineArguments(const QStringList& arguments, const QProcessEnvironment& environment)
 {
-    if (qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        return QProcess::splitCommand(qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS"));
-    const QStringList arguments = QCoreApplication::arguments();
-    const qsizetype separator = arguments.indexOf(QStringLiteral("--webEngineArgs"));
-    return separator < 0 ? QStringList() : arguments.mid(separator + 1);
+    if (environment.contains(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")))
+        return QProcess::splitCommand(environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")));
+    static const QRegularExpression separator(
+        QRegularExpression::anchoredPattern(QStringLiteral("--webEngineArgs")),
+        QRegularExpression::CaseInsensitiveOption);
+    const qsizetype at = arguments.indexOf(separator);
+    return at < 0 ? QStringList() : arguments.mid(at + 1);
 }
 
 // "--no-sandbox", "-no-sandbox", with or without a value; "--" ends the switches.
@@ -51,12 +54,19 @@ bool optsOutOfSandbox(const QStringList& arguments)
 
 } // namespace
 
-bool engineSandboxRefused()
+bool engineSandboxRefused(const QStringList& arguments, const QProcessEnvironment& environment,
+                          bool asRoot)
 {
     // Set at all, even empty: the engine then runs without its sandbox.
-    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+    if (!asRoot || environment.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")))
         return false;
-    return runsAsRoot() && !optsOutOfSandbox(engineArguments());
+    return !optsOutOfSandbox(engineArguments(arguments, environment));
+}
+
+bool engineSandboxRefused()
+{
+    return engineSandboxRefused(QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment(),
+                                runsAsRoot());
 }
 
 } // namespace forms

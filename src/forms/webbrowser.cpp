@@ -15,7 +15,10 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #if QT_CONFIG(opengl)
@@ -94,6 +97,18 @@ MakeWebEngineView engineFactory(const QString& path, QString* error)
     return make;
 }
 
+// Waits until the X server has taken in everything drawn so far. Not QGuiApplication::sync():
+// that also delivers whatever events are waiting, a close of this very window among them,
+// and the control would go on running with its window, and itself, deleted under it.
+void waitForDisplay()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 QString cannotBeMade(const QString& why)
 {
     return QStringLiteral("无法创建网页浏览器控件:%1").arg(why);
@@ -147,20 +162,13 @@ void WebBrowser::attachEngine()
 {
     // Loading the engine holds this thread for a while: let the painted window reach the
     // screen first.
-    QGuiApplication::sync();
-    // That let events through: a close of the window among them leaves a pane that is going,
-    // and no engine is started for it.
+    waitForDisplay();
+    // A window closed since its paint is going, and its pane with it: no engine for that.
     if (!window()->isVisible())
         return;
-    QString error;
-    const MakeWebEngineView make = engineFactory(m_plugin, &error);
-    if (!make) {
-        Runtime::fail(cannotBeMade(error));
-        return;
-    }
     // Started where its sandbox cannot run, the engine would end the process: the pane stays
-    // empty instead, and the one who started the program learns why. Never our call to make
-    // the engine run unsandboxed.
+    // empty instead, the plugin is not even loaded, and the one who started the program learns
+    // why. Never our call to make the engine run unsandboxed.
     if (engineSandboxRefused()) {
         std::fputs("kelvora: 以 root 身份运行时网页引擎不能使用沙箱，新闻栏保持空白；"
                    "如接受不用沙箱运行，请设置 QTWEBENGINE_DISABLE_SANDBOX=1 后重新启动。 / "
@@ -168,6 +176,12 @@ void WebBrowser::attachEngine()
                    "to run it without the sandbox, start kelvora with "
                    "QTWEBENGINE_DISABLE_SANDBOX=1.\n",
                    stderr);
+        return;
+    }
+    QString error;
+    const MakeWebEngineView make = engineFactory(m_plugin, &error);
+    if (!make) {
+        Runtime::fail(cannotBeMade(error));
         return;
     }
     m_engine.reset(make(this));
