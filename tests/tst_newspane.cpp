@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -132,22 +133,28 @@ void NewsPaneTest::contextMenu_data()
 {
     QTest::addColumn<QByteArray>("body"); // what the pane shows; #2a6 where it is clicked
     QTest::addColumn<Actions>("offered");
+    QTest::addColumn<bool>("drag");        // across the text, before the right-click
+    QTest::addColumn<QString>("selected"); // before the right-click and after it
 
     const QByteArray fill = "position:fixed;inset:0;width:100%;height:100%;margin:0;background:#2a6";
     const Actions history{QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Reload};
-    QTest::newRow("page") << "<div style='" + fill + "'></div>" << history;
+    const QByteArray text = "<p id=t style='" + fill + ";font-size:60px'>news</p>";
+    QTest::newRow("page") << "<div style='" + fill + "'></div>" << history << false << QString();
     QTest::newRow("link") << "<a href='/other.htm' style='" + fill + "'>news</a>"
-                          << history + Actions{QWebEnginePage::CopyLinkToClipboard};
+                          << history + Actions{QWebEnginePage::CopyLinkToClipboard} << false << QString();
     QTest::newRow("image") << "<img src='/picture.png' style='" + fill + "'>"
                            << history + Actions{QWebEnginePage::CopyImageToClipboard,
-                                                QWebEnginePage::CopyImageUrlToClipboard};
+                                                QWebEnginePage::CopyImageUrlToClipboard}
+                           << false << QString();
     QTest::newRow("selected text")
-        << "<p id=t style='" + fill + ";font-size:60px'>news</p><script>getSelection().selectAllChildren(t)</script>"
-        << Actions{QWebEnginePage::Copy};
+        << text + "<script>getSelection().selectAllChildren(t)</script>" << Actions{QWebEnginePage::Copy}
+        << false << "news";
+    QTest::newRow("text selected by a drag") << text << Actions{QWebEnginePage::Copy} << true << "news";
     QTest::newRow("text field")
         << "<input style='" + fill + "'>"
         << Actions{QWebEnginePage::Undo, QWebEnginePage::Redo, QWebEnginePage::Cut, QWebEnginePage::Copy,
-                   QWebEnginePage::Paste, QWebEnginePage::PasteAndMatchStyle, QWebEnginePage::SelectAll};
+                   QWebEnginePage::Paste, QWebEnginePage::PasteAndMatchStyle, QWebEnginePage::SelectAll}
+        << false << QString();
 }
 
 // The engine's own menu for what the pane may do in place; nothing that opens, saves or
@@ -156,6 +163,8 @@ void NewsPaneTest::contextMenu()
 {
     QFETCH(QByteArray, body);
     QFETCH(Actions, offered);
+    QFETCH(bool, drag);
+    QFETCH(QString, selected);
 
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(QColor(0x22, 0xaa, 0x66));
@@ -176,6 +185,16 @@ void NewsPaneTest::contextMenu()
     // A click before the page is on the screen goes nowhere.
     QTRY_COMPARE_WITH_TIMEOUT(surface->grab().toImage().pixelColor(surface->width() - 4, 4),
                               QColor(0x22, 0xaa, 0x66), 20000);
+    // Not a double-click: QTest's is one event without its presses and spaces its clicks half
+    // a second apart, while the engine counts presses itself. A drag from left of the text to
+    // the pane's far side selects it as the mouse does.
+    if (drag) {
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(2, at.y()));
+        QTest::mouseMove(surface, QPoint(surface->width() / 2, at.y()));
+        QTest::mouseMove(surface, QPoint(surface->width() - 2, at.y()));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(surface->width() - 2, at.y()));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(pane.selectedText(), selected, 10000);
     QTest::mouseClick(surface, Qt::RightButton, {}, at);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()), 20000);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -199,8 +218,15 @@ void NewsPaneTest::contextMenu()
         QVERIFY2(chinese.match(text).hasMatch(), qPrintable(text));
     // No separator where an entry was left out.
     QVERIFY(!menu->actions().constFirst()->isSeparator() && !menu->actions().constLast()->isSeparator());
+    // The copy is made of what is selected when it is chosen: the right-click left it be.
+    if (!selected.isEmpty()) {
+        QGuiApplication::clipboard()->clear();
+        pane.page()->action(QWebEnginePage::Copy)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), selected, 10000);
+    }
     menu->close();
     QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(pane.selectedText(), selected);
     // Offered or not, the pane went nowhere.
     QCOMPARE(pane.url(), QUrl(QStringLiteral("http://www.vantrel.example/get.htm")));
 }
