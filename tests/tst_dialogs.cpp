@@ -49,6 +49,8 @@ private Q_SLOTS:
     void pictures();
     void closing_data();
     void closing();
+    void keyOnFocusedButton_data();
+    void keyOnFocusedButton();
     void toolStartedEachPress();
     void toolMissing();
 
@@ -397,6 +399,40 @@ void DialogsTest::closing()
     QCOMPARE(m_runtime->openForms(), 2);
     showAll();
     QCOMPARE(&form(formClass), instance);
+}
+
+void DialogsTest::keyOnFocusedButton_data()
+{
+    QTest::addColumn<ClassGetter>("formClass");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("pressed");
+    QTest::newRow("Form1 确定, Return") << &dialogs::Form1 << "Command1" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Form2 确定, keypad Enter") << &dialogs::Form2 << "Command1" << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+    QTest::newRow("Form3 关闭, Return") << &dialogs::Form3 << "Command2" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Form3 关闭, Space") << &dialogs::Form3 << "Command2" << int(Qt::Key_Space) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Form3 关闭, Escape") << &dialogs::Form3 << "Command2" << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << false;
+}
+
+// The window's button, given the focus as Tab gives it, pressed by a key: the window closes.
+void DialogsTest::keyOnFocusedButton()
+{
+    QFETCH(ClassGetter, formClass);
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, pressed);
+    Form& instance = form(formClass);
+    QWidget* window = instance.window();
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    auto& b = instance.control<QPushButton>(button.toUtf8().constData());
+    b.setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), &b);
+    QTest::keyClick(&b, Qt::Key(key), modifiers);
+    QCOMPARE(instance.isOpen(), !pressed);
+    showAll();
 }
 
 void DialogsTest::toolStartedEachPress()

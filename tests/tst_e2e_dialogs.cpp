@@ -22,6 +22,8 @@ private Q_SLOTS:
     void informationWindow();
     void minimisedWindowShownByItsButton_data();
     void minimisedWindowShownByItsButton();
+    void closedFromTheKeyboard_data();
+    void closedFromTheKeyboard();
     void shownInFrontWithTheFocus_data();
     void shownInFrontWithTheFocus();
     void toolWindow();
@@ -74,8 +76,17 @@ bool DialogsEndToEnd::inFront(quint64 wid, quint64 behind) const
 
 void DialogsEndToEnd::saveArtifact(quint64 wid, const QString& name, QSize size) const
 {
-    QTest::qWait(300); // the first paint
-    const QImage shot = m_x.screenshot(wid);
+    // Until its first paint a new window shows black on this server; none of ours is mostly
+    // black once painted.
+    auto painted = [](const QImage& shot) {
+        qsizetype black = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                black += shot.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+        return !shot.isNull() && black < qsizetype(shot.width()) * shot.height() / 2;
+    };
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(painted(shot = m_x.screenshot(wid)), 10000);
     if (size.isValid())
         QCOMPARE(shot.size(), size);
     QVERIFY(QDir().mkpath(QStringLiteral(KELVORA_ARTIFACTS)));
@@ -163,6 +174,31 @@ void DialogsEndToEnd::minimisedWindowShownByItsButton()
 
     QVERIFY(clickAt(wid, closer));
     QTRY_VERIFY_WITH_TIMEOUT(windowsCaptioned(caption).isEmpty(), 10000);
+}
+
+void DialogsEndToEnd::closedFromTheKeyboard_data()
+{
+    QTest::addColumn<QPoint>("opener");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("keys"); // as xdotool names them
+    // Form1's one button has the focus first; Form3's 关闭 comes after 查看您电脑配置.
+    QTest::newRow("操作说明: keypad Enter") << QPoint(560, 144) << "操作说明" << QStringList{"KP_Enter"};
+    QTest::newRow("硬件支持: Tab, Return") << QPoint(560, 240) << "硬件支持" << QStringList{"Tab", "Return"};
+}
+
+// Enter presses the button that has the focus, in a window the window manager gave the keyboard.
+void DialogsEndToEnd::closedFromTheKeyboard()
+{
+    QFETCH(QPoint, opener);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, keys);
+    QVERIFY(clickAt(m_window, opener));
+    QTRY_COMPARE_WITH_TIMEOUT(windowsCaptioned(caption).size(), 1, 10000);
+    const quint64 wid = windowsCaptioned(caption).first();
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.activeWindow(), wid, 10000);
+    QVERIFY(m_x.xdotool(QStringList{QStringLiteral("key")} + keys));
+    QTRY_VERIFY_WITH_TIMEOUT(windowsCaptioned(caption).isEmpty(), 10000);
+    QCOMPARE(m_launcher.state(), QProcess::Running);
 }
 
 void DialogsEndToEnd::shownInFrontWithTheFocus_data()

@@ -5,6 +5,7 @@
 #include "support/tempgame.h"
 #include "support/xsession.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,11 +21,15 @@ private Q_SLOTS:
     void closeBoxEndsWithoutQuestion();
     void exitAnsweredByEnter_data();
     void exitAnsweredByEnter();
+    void minimisedQuestionComesBack();
     void informationWindowsOutliveLauncher();
 
 private:
     void clickButton(int top); // a launcher button by its top edge in pixels
     void closeByWindowManager(quint64 wid);
+    // Presses 退出, with the mouse or from the keyboard, and gives back the question's window
+    // once it is shown, else 0.
+    quint64 askToExit(bool byKeyboard = false);
     QList<quint64> windows() const { return m_x.windowsOfPid(m_launcher->processId()); }
 
     XSession m_x;
@@ -68,6 +73,25 @@ void LifetimeEndToEnd::closeByWindowManager(quint64 wid)
     QVERIFY(m_x.xdotool({"key", "--clearmodifiers", "alt+F4"}));
 }
 
+quint64 LifetimeEndToEnd::askToExit(bool byKeyboard)
+{
+    if (byKeyboard) {
+        // The launcher's first button has the focus; 退出 is the fifth.
+        if (!m_x.xdotool({"windowactivate", "--sync", QString::number(m_main)}) ||
+            !m_x.xdotool({"key", "Tab", "Tab", "Tab", "Tab", "Return"}))
+            return 0;
+    } else {
+        clickButton(272); // 退出
+    }
+    const QString caption = QStringLiteral("退出");
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(50)) {
+        const QList<quint64> found = windowsCaptioned(m_x, *m_launcher, caption);
+        if (!found.isEmpty())
+            return found.first();
+    }
+    return 0;
+}
+
 void LifetimeEndToEnd::enterStartsGameAndEnds()
 {
     const QString log = m_dir.filePath(QStringLiteral("game.log"));
@@ -93,9 +117,12 @@ void LifetimeEndToEnd::closeBoxEndsWithoutQuestion()
 
 void LifetimeEndToEnd::exitAnsweredByEnter_data()
 {
+    QTest::addColumn<bool>("byKeyboard");
     QTest::addColumn<bool>("closeFirst");
-    QTest::newRow("at once") << false;
-    QTest::newRow("after the window manager was asked to close it") << true;
+    QTest::newRow("at once") << false << false;
+    QTest::newRow("after the window manager was asked to close it") << false << true;
+    // The Enter that asked must not answer as well.
+    QTest::newRow("asked from the keyboard") << true << false;
 }
 
 // Only Yes or No answers the question. It asks for no close function in its Motif hints
@@ -103,20 +130,61 @@ void LifetimeEndToEnd::exitAnsweredByEnter_data()
 // it and waits for Enter.
 void LifetimeEndToEnd::exitAnsweredByEnter()
 {
+    QFETCH(bool, byKeyboard);
     QFETCH(bool, closeFirst);
-    clickButton(272); // 退出
-    QTRY_COMPARE_WITH_TIMEOUT(windows().size(), 2, 10000); // the question
+    const quint64 question = askToExit(byKeyboard);
+    QVERIFY(question);
     if (closeFirst) {
-        QList<quint64> question = windows();
-        question.removeOne(m_main);
-        const QString hints = m_x.xprop(question.first(), QStringLiteral("_MOTIF_WM_HINTS"));
+        const QString hints = m_x.xprop(question, QStringLiteral("_MOTIF_WM_HINTS"));
         const QStringList motif = hints.section(u'=', 1).split(u',');
         QCOMPARE(motif.size(), 5);
-        // Functions named, and neither all of them nor close among them.
+        // Functions named, and neither all of them nor minimise nor close among them.
         QVERIFY2(motif[0].trimmed().toUInt(nullptr, 16) & 0x01, qPrintable(hints));
-        QVERIFY2(!(motif[1].trimmed().toUInt(nullptr, 16) & (0x01 | 0x20)), qPrintable(hints));
-        closeByWindowManager(question.first());
+        QVERIFY2(!(motif[1].trimmed().toUInt(nullptr, 16) & (0x01 | 0x08 | 0x20)), qPrintable(hints));
+        closeByWindowManager(question);
     }
+    // The key goes to the window with the keyboard, which must be the question, still asking.
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.activeWindow(), question, 10000);
+    QVERIFY(m_x.xdotool({"key", "Return"}));
+    QVERIFY(m_launcher->waitForFinished(20000));
+    QCOMPARE(m_launcher->exitCode(), 0);
+}
+
+// While the question waits, the launcher takes no clicks: a question out of sight would leave
+// a launcher that seems hung. Openbox minimises it on request whatever its hints say; it comes
+// straight back, and stays in front of the launcher with the keyboard.
+void LifetimeEndToEnd::minimisedQuestionComesBack()
+{
+    const quint64 question = askToExit();
+    QVERIFY(question);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.activeWindow(), question, 10000);
+    // Each state the window manager gives the question, in turn.
+    QProcess spy;
+    spy.setProcessEnvironment(m_x.environment());
+    spy.start(QStringLiteral("xprop"),
+              {QStringLiteral("-spy"), QStringLiteral("-id"), QString::number(question), QStringLiteral("WM_STATE")});
+    QByteArray states;
+    auto seen = [&]() -> const QByteArray& { return states += spy.readAllStandardOutput(); };
+    QTRY_VERIFY_WITH_TIMEOUT(seen().contains("Normal"), 10000);
+    QVERIFY(m_x.xdotool({"windowminimize", QString::number(question)}));
+    QTRY_VERIFY_WITH_TIMEOUT(seen().contains("Iconic"), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(seen().lastIndexOf("Normal") > states.indexOf("Iconic"), states.constData(), 10000);
+    spy.kill();
+    spy.waitForFinished();
+    QVERIFY(windowsCaptioned(m_x, *m_launcher, QStringLiteral("退出")).contains(question));
+    const QString state = m_x.xprop(question, QStringLiteral("_NET_WM_STATE"));
+    QVERIFY2(!state.contains(QLatin1String("_NET_WM_STATE_HIDDEN")), qPrintable(state));
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.activeWindow(), question, 10000);
+
+    QVERIFY(clickAt(m_x, m_main, QPoint(20, 100))); // the launcher's picture
+    // The click must not take the question's place: nothing shows that it was handled, so
+    // give the window manager a moment before looking.
+    QTest::qWait(300);
+    QCOMPARE(m_x.activeWindow(), question);
+    const QList<quint64> stack = m_x.stackingOrder();
+    QVERIFY(stack.contains(m_main));
+    QVERIFY(stack.indexOf(question) > stack.indexOf(m_main));
+
     QVERIFY(m_x.xdotool({"key", "Return"}));
     QVERIFY(m_launcher->waitForFinished(20000));
     QCOMPARE(m_launcher->exitCode(), 0);
@@ -129,6 +197,7 @@ void LifetimeEndToEnd::informationWindowsOutliveLauncher()
         clickButton(top); // a second press makes no second window
     }
     QTRY_COMPARE_WITH_TIMEOUT(windows().size(), 4, 10000);
+    // No fifth window may follow: nothing to wait for but a moment.
     QTest::qWait(300);
     QCOMPARE(windows().size(), 4);
     closeByWindowManager(m_main);

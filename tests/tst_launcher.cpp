@@ -1,4 +1,5 @@
 // The launcher window as built from its record and rendered offscreen at 15 twips a pixel.
+#include "dialogs/Form2.h"
 #include "forms/fonts.h"
 #include "forms/button.h"
 #include "forms/form.h"
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void tabOrder();
     void buttonSettings_data();
     void buttonSettings();
+    void keyOnFocusedButton_data();
+    void keyOnFocusedButton();
 
 private:
     QImage render() const { return m_form->window()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -248,6 +251,49 @@ void LauncherTest::buttonSettings()
     QCOMPARE(forms::bagValue(bag, "_extentx").toInt(), 2143);
     QCOMPARE(forms::bagValue(bag, "_extenty").toInt(), 873);
     QCOMPARE(b.font().pixelSize(), 12);
+}
+
+void LauncherTest::keyOnFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("repeats"); // the key held: repeats before it comes up
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 0 << 1;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 0 << 1;
+    QTest::newRow("Return held") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 3 << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 0 << 1;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << 0 << 0;
+}
+
+// A key on the focused 版本说明 raises its press as a mouse click does: the version window.
+void LauncherTest::keyOnFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, repeats);
+    QFETCH(int, clicks);
+    Form& versions = m_runtime->form(dialogs::Form2());
+    QVERIFY(!versions.isOpen());
+    QPushButton& b = button("Command4");
+    m_form->window()->activateWindow();
+    QTRY_VERIFY(m_form->window()->isActiveWindow());
+    b.setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), &b);
+    QSignalSpy clicked(&b, &QAbstractButton::clicked);
+    const auto k = Qt::Key(key);
+    QTest::keyPress(&b, k, modifiers);
+    for (int i = 0; i < repeats; ++i) {
+        // What the X server sends while a key is held: a release and a press, both repeats.
+        for (QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent repeat(type, k, modifiers, QString(), true);
+            QApplication::sendEvent(&b, &repeat);
+        }
+    }
+    QTest::keyRelease(&b, k, modifiers);
+    QCOMPARE(clicked.count(), clicks);
+    QCOMPARE(versions.isOpen(), clicks > 0);
+    versions.close();
 }
 
 QTEST_MAIN(LauncherTest)

@@ -195,6 +195,7 @@ void LeavingTest::gameThatCannotStart()
     // Nothing was closed, and the launcher still answers.
     QVERIFY(launcher().isOpen() && other.isOpen());
     QVERIFY(button("Command3").isEnabled());
+    // Nor may a game start late: nothing to wait for but a moment.
     QTest::qWait(200);
     QCOMPARE(readLog(m_log).size(), 0);
 }
@@ -242,6 +243,8 @@ void LeavingTest::exitQuestionAnswers_data()
                                  << "Yes";
     QTest::newRow("Enter answers Yes") << "Return"
                                        << "Yes";
+    QTest::newRow("keypad Enter answers Yes") << "Enter"
+                                              << "Yes";
     QTest::newRow("Y answers Yes") << "Y"
                                    << "Yes";
     QTest::newRow("N answers No") << "N"
@@ -287,6 +290,7 @@ void LeavingTest::closeBoxAsksNothing()
     }, 500);
     launcher().window()->close();
     QVERIFY(!launcher().isOpen());
+    // No question may follow: wait out the watch for one.
     QTest::qWait(600);
     QVERIFY(!asked);
 }

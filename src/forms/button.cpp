@@ -3,10 +3,27 @@
 #include "error.h"
 #include "fonts.h"
 
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace forms {
+
+namespace {
+
+// Return and the keypad's Enter, which comes with the keypad modifier.
+bool isEnter(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+QKeyEvent asSpace(const QKeyEvent& event)
+{
+    return QKeyEvent(event.type(), Qt::Key_Space, event.modifiers() & ~Qt::KeypadModifier,
+                     QStringLiteral(" "), event.isAutoRepeat(), event.count());
+}
+
+} // namespace
 
 CommandButton::CommandButton(const ControlRecord& record, QWidget* parent)
     : QPushButton(parent), m_bag(record.bag)
@@ -21,6 +38,32 @@ CommandButton::CommandButton(const ControlRecord& record, QWidget* parent)
     setAutoDefault(false);
     setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+// Enter presses the focused button, as it does in the desktop's own dialogs; Qt gives Enter
+// only to a default button, and no button here is one. It presses exactly as Space does: down
+// while the key is held, clicked once as it comes up. So a handler that asks a question opens
+// it after the key is up, and the key's repeats cannot answer it.
+void CommandButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!isEnter(*event)) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent space = asSpace(*event);
+    QPushButton::keyPressEvent(&space);
+    event->setAccepted(space.isAccepted());
+}
+
+void CommandButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!isEnter(*event)) {
+        QPushButton::keyReleaseEvent(event);
+        return;
+    }
+    QKeyEvent space = asSpace(*event);
+    QPushButton::keyReleaseEvent(&space);
+    event->setAccepted(space.isAccepted());
 }
 
 // QPushButton's own painting, with its caption drawn by the brush that keeps unsmoothed text

@@ -42,6 +42,16 @@ protected:
             native::setNoClose(windowHandle());
     }
 
+    // While the box waits, every other window of the program ignores the user: out of sight,
+    // it would leave the program looking hung. It asks for no minimise function, and a window
+    // manager may minimise it all the same (openbox does): it comes straight back.
+    void changeEvent(QEvent* event) override
+    {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && isMinimized())
+            QMetaObject::invokeMethod(this, &Box::comeBack, Qt::QueuedConnection);
+    }
+
     // A window manager may offer to close it anyway: the request is refused.
     void closeEvent(QCloseEvent* event) override
     {
@@ -53,6 +63,15 @@ protected:
     }
 
 private:
+    void comeBack()
+    {
+        if (!isVisible())
+            return;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    }
+
     const bool m_escapable;
 };
 

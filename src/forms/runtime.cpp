@@ -2,10 +2,10 @@
 
 #include "error.h"
 #include "form.h"
+#include "msgbox.h"
 #include "units.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
 
 namespace forms {
@@ -103,10 +103,11 @@ int Runtime::openForms() const
     return open;
 }
 
+// The message box's own rules hold for it too: modal to the program, and back at once should
+// a window manager minimise it.
 void Runtime::showError(const QString& description)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("kelvora"), description, QMessageBox::Ok);
-    box.exec();
+    MsgBox(description, 0x10, QStringLiteral("kelvora"));
 }
 
 void Runtime::fail(const QString& description)
