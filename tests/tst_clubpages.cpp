@@ -14,7 +14,50 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <unistd.h>
+
 using forms::Form;
+
+// Sends this process's error output to a file while it lives, to read what the shell said.
+class ErrorOutputCapture {
+public:
+    ErrorOutputCapture()
+    {
+        if (m_file.open()) {
+            std::fflush(stderr);
+            m_saved = ::dup(STDERR_FILENO);
+            if (m_saved >= 0 && ::dup2(m_file.handle(), STDERR_FILENO) < 0)
+                restore();
+        }
+    }
+    ~ErrorOutputCapture() { restore(); }
+    bool capturing() const { return m_saved >= 0; }
+    // The lines that mention xdg-open: the engine's processes may write here too.
+    QStringList openerLines()
+    {
+        restore();
+        m_file.seek(0);
+        QStringList lines;
+        for (const QByteArray& line : m_file.readAll().split('\n'))
+            if (line.contains("xdg-open"))
+                lines << QString::fromUtf8(line);
+        return lines;
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
 
 Q_DECLARE_METATYPE(StubMode)
 
@@ -103,7 +146,8 @@ void ClubPagesTest::handlerFailures_data()
 }
 
 // Whatever the desktop does with the address, the launcher shows nothing and stays usable,
-// and the next press tries again.
+// and the next press tries again. Only a missing handler is worth a line on the error output,
+// one per press.
 void ClubPagesTest::handlerFailures()
 {
     QFETCH(bool, withHandler);
@@ -117,15 +161,23 @@ void ClubPagesTest::handlerFailures()
         boxShown = true;
         box->accept();
     }, 1000);
+    ErrorOutputCapture errors;
+    QVERIFY(errors.capturing());
     QElapsedTimer clock;
     clock.start();
     pressPatch();
     clickLink();
     QVERIFY(clock.elapsed() < 5000); // no waiting on the handler
     QTest::qWait(1100);
+    const QStringList said = errors.openerLines();
     QVERIFY(!boxShown);
     QVERIFY(launcher().isOpen());
     QCOMPARE(calls().size(), withHandler ? 2 : 0);
+    const auto noOpener = [](const QString& address) {
+        return QStringLiteral("kelvora: 未找到 xdg-open，无法打开 %1。 / kelvora found no xdg-open to open %1 with.")
+            .arg(address);
+    };
+    QCOMPARE(said, (withHandler ? QStringList{} : QStringList{noOpener(m_down), noOpener(m_register)}));
     if (!withHandler) {
         usePath(m_bin.path());
         pressPatch();

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <cstdio>
+
 namespace platform {
 
 qint32 shellExecute(HWND, const char* verb, const char* file, const char*, const char* directory, qint32)
@@ -17,8 +19,14 @@ qint32 shellExecute(HWND, const char* verb, const char* file, const char*, const
         !address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
         return kNoAssociation;
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty())
+    if (opener.isEmpty()) {
+        // The launcher shows nothing when the shell fails, as it always has; this line is all
+        // that tells the one who started it why a page did not open.
+        std::fprintf(stderr,
+                     "kelvora: 未找到 xdg-open，无法打开 %s。 / kelvora found no xdg-open to open %s with.\n",
+                     file, file);
         return kNoAssociation;
+    }
     QProcess process;
     process.setProgram(opener);
     process.setArguments({address});
