@@ -1,9 +1,9 @@
 // What the built program does when the things around it fail: a game or tool that cannot
 // start, a page opener that is missing, fails or hangs, a news host that is down, mute, slow,
-// huge or broken, a web engine plugin that is missing or broken, no display at all; how it
-// runs started as a user starts it, as root too; and how it ends whatever order its windows
-// are closed in. One X server with
-// openbox for the suite, a fresh launcher per case, driven with xdotool like a user would.
+// huge or broken, a web engine plugin that is missing or broken, no display or one that cannot
+// be reached; how it runs started as a user starts it, as root too; and how it ends whatever
+// order its windows are closed in. One X server with openbox for the suite, a fresh launcher
+// per case, driven with xdotool like a user would.
 //
 // Where the failure is the program's own it says so once, in a box titled "kelvora"; where it
 // is the browser's or the page opener's, the program says nothing and goes on.
@@ -13,6 +13,7 @@
 #include "support/stubopen.h"
 #include "support/tempgame.h"
 #include "support/xsession.h"
+#include "unuseddisplay.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -38,8 +39,10 @@ enum class StartFault { GameMissing, GameNotExecutable, GameNotAProgram, GameIsF
 enum class OpenerFault { NotOnPath, Fails, Hangs };
 enum class NewsFault { Refused, NoSuchHost, Silent, Trickle, Huge, Broken };
 enum class PluginFault { Missing, Text, RandomBytes };
+enum class DisplayFault { Unset, NoServer, NoSocket };
 Q_DECLARE_METATYPE(StartFault)
 Q_DECLARE_METATYPE(PluginFault)
+Q_DECLARE_METATYPE(DisplayFault)
 Q_DECLARE_METATYPE(OpenerFault)
 Q_DECLARE_METATYPE(NewsFault)
 Q_DECLARE_METATYPE(faults::Order)
@@ -256,7 +259,8 @@ void FaultsEndToEnd::key(quint64 wid, const QString& keys) const
 void FaultsEndToEnd::dismissOneErrorBox(const QString& artifact)
 {
     QTRY_VERIFY_WITH_TIMEOUT(titles().contains(kErrorTitle), 10000);
-    QTest::qWait(500); // a second box would be on its way by now
+    // A wait with nothing to see: a second box must not come, and would be on its way by now.
+    QTest::qWait(500);
     QCOMPARE(titles().count(kErrorTitle), 1);
     const quint64 box = windowTitled(kErrorTitle);
     const QImage shot = m_x.screenshot(box);
@@ -331,12 +335,10 @@ void FaultsEndToEnd::programThatCannotStart()
     stay.sort();
     CHECKED(dismissOneErrorBox(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
 
-    // The program goes on, with every window it had.
-    QTest::qWait(300);
-    QCOMPARE(m_launcher->state(), QProcess::Running);
+    // The program goes on, with every window it had: it answers a press made after the box.
+    CHECKED(exitQuestionAnsweredNo());
     QCOMPARE(titles(), stay);
     QCOMPARE(readLog(log), QStringList());
-    CHECKED(exitQuestionAnsweredNo());
 }
 
 // ---- The desktop's page opener ------------------------------------------------------------
@@ -367,19 +369,22 @@ void FaultsEndToEnd::pageOpenerFails()
 
     CHECKED(clickAt(m_main, kPatch));
     CHECKED(clickAt(m_main, kSignUp));
-    if (fault == OpenerFault::NotOnPath) {
-        QTest::qWait(1000); // what a box of ours would need to appear
-    } else {
+    if (fault != OpenerFault::NotOnPath) {
         QTRY_COMPARE_WITH_TIMEOUT(readLog(log).size(), 2, 10000);
         const QStringList calls = readLog(log);
         QCOMPARE(calls[0].section(u'|', 1), QStringLiteral("http://www.vantrel.example/down.asp"));
         QCOMPARE(calls[1].section(u'|', 1), QStringLiteral("http://www.vantrel.example/register.asp"));
+    }
+    if (fault == OpenerFault::Fails) {
+        // A wait with nothing to see: no box must follow the openers' failure, which comes
+        // after their lines, and one would be up by now.
         QTest::qWait(500);
     }
-    QCOMPARE(m_launcher->state(), QProcess::Running);
-    QCOMPARE(titles(), QStringList{m_mainTitle});
-    // Both hanging openers sleep for 30 s; the launcher must not be waiting for either.
+    // The presses come to the program before this one, and a box of theirs would be modal:
+    // the exit question answers for both. Both hanging openers sleep for 30 s; the launcher
+    // must not be waiting for either.
     CHECKED(exitQuestionAnsweredNo(5000));
+    QCOMPARE(titles(), QStringList{m_mainTitle});
 }
 
 // ---- The news pane's host ---------------------------------------------------------------
@@ -388,19 +393,22 @@ void FaultsEndToEnd::newsHostFails_data()
 {
     QTest::addColumn<NewsFault>("fault");
     QTest::addColumn<QColor>("paints"); // what the pane shows once the page is in; invalid: nothing to wait for
+    QTest::addColumn<bool>("failurePage"); // the engine shows its own page about the failure
     const QColor none;
-    QTest::newRow("connection refused") << NewsFault::Refused << none;
-    QTest::newRow("no such host") << NewsFault::NoSuchHost << none;
-    QTest::newRow("never answers") << NewsFault::Silent << none;
-    QTest::newRow("one byte a second") << NewsFault::Trickle << none;
-    QTest::newRow("50 MB page") << NewsFault::Huge << QColor(0xd0, 0xf0, 0xff);
-    QTest::newRow("broken HTML, invalid UTF-8") << NewsFault::Broken << QColor(0xd0, 0xf0, 0xff);
+    const QColor page(0xd0, 0xf0, 0xff);
+    QTest::newRow("connection refused") << NewsFault::Refused << none << true;
+    QTest::newRow("no such host") << NewsFault::NoSuchHost << none << true;
+    QTest::newRow("never answers") << NewsFault::Silent << none << false;
+    QTest::newRow("one byte a second") << NewsFault::Trickle << none << false;
+    QTest::newRow("50 MB page") << NewsFault::Huge << page << false;
+    QTest::newRow("broken HTML, invalid UTF-8") << NewsFault::Broken << page << false;
 }
 
 void FaultsEndToEnd::newsHostFails()
 {
     QFETCH(NewsFault, fault);
     QFETCH(QColor, paints);
+    QFETCH(bool, failurePage);
     QProcessEnvironment env = environment();
     bool served = true;
     switch (fault) {
@@ -431,12 +439,33 @@ void FaultsEndToEnd::newsHostFails()
 
     if (served)
         QTRY_VERIFY_WITH_TIMEOUT(m_http.hits(kNews) >= 1, 30000);
+    // The pane is at (0, 288) in the client area, 385 x 289.
+    // A screenshot takes a while: a QTRY loop, which counts its own steps rather than the time,
+    // would wait for many times its timeout.
     if (paints.isValid()) {
-        // The pane is at (0, 288) in the client area, 385 x 289.
-        QTRY_COMPARE_WITH_TIMEOUT(m_x.screenshot(m_main).pixelColor(10, 560), paints, 60000);
-    } else {
-        QTest::qWait(2000); // the engine is busy with the failure by now
+        QColor shown;
+        const auto painted = [&] {
+            shown = m_x.screenshot(m_main).pixelColor(10, 560);
+            return shown == paints;
+        };
+        QVERIFY2(QTest::qWaitFor(painted, 60000), qPrintable(shown.name()));
+    } else if (failurePage) {
+        // Dark text on white, where the empty pane is all white: the engine is through with the
+        // failure.
+        const auto paneHasText = [this] {
+            const QImage pane = m_x.screenshot(m_main).copy(0, 288, 385, 289);
+            for (int y = 0; y < pane.height(); ++y) {
+                for (int x = 0; x < pane.width(); ++x) {
+                    if (qGray(pane.pixel(x, y)) < 96)
+                        return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(QTest::qWaitFor(paneHasText, 30000));
     }
+    // Otherwise the engine holds a connection that brings nothing, or hardly anything: the
+    // launcher must not wait with it, which the exit question below shows.
     if (!served)
         QCOMPARE(m_http.hits(kNews), 0);
     QCOMPARE(m_launcher->state(), QProcess::Running);
@@ -511,27 +540,35 @@ void FaultsEndToEnd::startedAsAUserStartsIt()
         return errors.count(kNoSandboxLine);
     };
     const bool root = ::geteuid() == 0;
+    // Where the engine would start, and end the process at once if it could not run: the line
+    // that says it is left out, or the engine's helpers running.
     if (root)
         QTRY_COMPARE_WITH_TIMEOUT(noSandboxLines(), 1, 20000);
     else
         QTRY_VERIFY_WITH_TIMEOUT(engineHelpers(pid) > 0, 20000);
-    QTest::qWait(3000); // an engine that cannot run has ended the process well within this
-    QCOMPARE(m_launcher->state(), QProcess::Running);
-    QCOMPARE(titles(), QStringList{m_mainTitle});
     if (root) {
-        QCOMPARE(engineHelpers(pid), 0);
-        // The pane is at (0, 288) in the client area, 385 x 289: empty, white.
-        const QImage shot = m_x.screenshot(m_main);
-        for (const QPoint at : {QPoint(2, 290), QPoint(192, 432), QPoint(382, 574)})
-            QCOMPARE(shot.pixelColor(at), QColor(Qt::white));
+        // The pane is at (0, 288) in the client area, 385 x 289: painted, empty, white.
+        const auto paneWhite = [this] {
+            const QImage shot = m_x.screenshot(m_main);
+            for (const QPoint at : {QPoint(2, 290), QPoint(192, 432), QPoint(382, 574)}) {
+                if (shot.isNull() || shot.pixelColor(at) != QColor(Qt::white))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(QTest::qWaitFor(paneWhite, 10000));
     }
 
-    // Everything else works: an information window, then the exit question.
+    // The process lives on past that point, and everything else works: an information window,
+    // then the exit question.
     const Information& form1 = information(Win::Form1);
     CHECKED(clickAt(m_main, form1.opener));
     QTRY_VERIFY_WITH_TIMEOUT(windowTitled(form1.title) != 0, 10000);
     CHECKED(close(Win::Form1, Way::OwnButton));
     QTRY_COMPARE_WITH_TIMEOUT(titles(), QStringList{m_mainTitle}, 10000);
+    QCOMPARE(m_launcher->state(), QProcess::Running);
+    if (root)
+        QCOMPARE(engineHelpers(pid), 0);
     CHECKED(close(Win::Launcher, Way::ExitYes));
     QVERIFY(m_launcher->waitForFinished(20000));
     QCOMPARE(m_launcher->exitStatus(), QProcess::NormalExit);
@@ -544,17 +581,32 @@ void FaultsEndToEnd::startedAsAUserStartsIt()
 void FaultsEndToEnd::noDisplay_data()
 {
     QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; null: unset
-    QTest::newRow("default platform") << QString();
-    QTest::newRow("xcb by name") << QStringLiteral("xcb");
+    QTest::addColumn<DisplayFault>("fault");
+    const QString xcb = QStringLiteral("xcb");
+    QTest::newRow("default platform") << QString() << DisplayFault::Unset;
+    QTest::newRow("xcb by name") << xcb << DisplayFault::Unset;
+    // After ssh or sudo, or with the X server stopped.
+    QTest::newRow("default platform, no server at the display") << QString() << DisplayFault::NoServer;
+    QTest::newRow("xcb by name, no server at the display") << xcb << DisplayFault::NoServer;
+    QTest::newRow("default platform, a socket path with nothing there")
+        << QString() << DisplayFault::NoSocket;
 }
 
 // Said in one line, not Qt's abort with its advice to reinstall.
 void FaultsEndToEnd::noDisplay()
 {
     QFETCH(QString, platform);
+    QFETCH(DisplayFault, fault);
     QProcessEnvironment env = environment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (fault == DisplayFault::NoServer) {
+        const QString display = unusedDisplay();
+        QVERIFY(!display.isEmpty());
+        env.insert(QStringLiteral("DISPLAY"), display);
+    } else if (fault == DisplayFault::NoSocket) {
+        env.insert(QStringLiteral("DISPLAY"), m_dir->filePath(QStringLiteral("X0")));
+    }
     if (platform.isNull())
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     else
@@ -655,6 +707,7 @@ void FaultsEndToEnd::closingOrder()
             break;
         // Every other window stays, and so does the process.
         QTRY_COMPARE_WITH_TIMEOUT(titles(), open, 10000);
+        // A wait with nothing to see: the others must not follow it out.
         QTest::qWait(200);
         QCOMPARE(titles(), open);
         QCOMPARE(m_launcher->state(), QProcess::Running);

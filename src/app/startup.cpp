@@ -1,11 +1,11 @@
 #include "startup.h"
 
-#include "display.h"
 #include "fontconfig.h"
 #include "forms/fonts.h"
 #include "forms/icon.h"
 #include "forms/runtime.h"
 #include "launcher/kelvoran.h"
+#include "platform/display.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -36,9 +36,11 @@ int run(int argc, char** argv)
 {
     // Without this, Qt aborts and advises reinstalling the program. The line is in English as
     // well: without a desktop the terminal may well be one that cannot show Chinese.
-    if (!displayFound(argc, argv)) {
-        std::fputs("kelvora: 需要图形桌面，未找到显示器（未设置 DISPLAY）。 / kelvora needs a "
-                   "graphical desktop: no display found (DISPLAY is not set).\n",
+    platform::DisplayCheck display(argc, argv);
+    if (!display.found()) {
+        std::fputs("kelvora: 需要图形桌面，未找到显示器（DISPLAY 未设置或无法连接）。 / kelvora "
+                   "needs a graphical desktop: no display found (DISPLAY is not set or cannot be "
+                   "reached).\n",
                    stderr);
         return 1;
     }
@@ -46,6 +48,7 @@ int run(int argc, char** argv)
     // No Qt::AA_ShareOpenGLContexts: it would load the GL driver before the first paint. The
     // web browser control gives the web engine its shared context when it loads it.
     QApplication application(argc, argv);
+    display.release(); // the application has a connection of its own now
     fontConfiguration.wait();
     QApplication::setApplicationName(QStringLiteral("kelvora"));
     QApplication::setApplicationVersion(QStringLiteral("6.12.0011"));

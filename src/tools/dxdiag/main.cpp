@@ -1,6 +1,6 @@
 // kelvora-dxdiag: shows this computer's configuration beside the simulator's minimum one, for
 // the hardware window's "查看您电脑配置". --print writes the same lines to standard output.
-#include "app/display.h"
+#include "platform/display.h"
 #include "systeminfo.h"
 #include "window.h"
 
@@ -26,10 +26,12 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     parser.parse(arguments);
-    const bool console = parser.isSet(print) && !app::displayFound(argc, argv);
+    platform::DisplayCheck display(argc, argv);
+    const bool console = parser.isSet(print) && !display.found();
     const std::unique_ptr<QCoreApplication> application =
         console ? std::make_unique<QCoreApplication>(argc, argv)
                 : std::make_unique<QApplication>(argc, argv);
+    display.release(); // the application has a connection of its own now
     QCoreApplication::setApplicationName(QStringLiteral("kelvora-dxdiag"));
     parser.process(*application);
 
