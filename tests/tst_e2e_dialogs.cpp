@@ -37,6 +37,9 @@ private:
     bool clickAt(quint64 wid, QPoint client) const { return ::clickAt(m_x, wid, client); }
     // The window has the keyboard and lies over the launcher, or the other way round.
     bool inFront(quint64 wid, quint64 behind) const;
+    // Presses a window's button on the launcher and waits for that one window: its id, or 0
+    // when it never came.
+    quint64 openedBy(QPoint opener, const QString& caption) const;
     void saveArtifact(quint64 wid, const QString& name, QSize size) const;
 
     XSession m_x;
@@ -65,6 +68,18 @@ QList<quint64> DialogsEndToEnd::windowsNamed(const QString& caption) const
 {
     return m_x.searchWindows({QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                               QLatin1Char('^') + caption + QLatin1Char('$')});
+}
+
+quint64 DialogsEndToEnd::openedBy(QPoint opener, const QString& caption) const
+{
+    if (!clickAt(m_window, opener))
+        return 0;
+    QList<quint64> found;
+    const bool one = QTest::qWaitFor([&] {
+        found = windowsCaptioned(caption);
+        return found.size() == 1;
+    }, 10000);
+    return one ? found.first() : 0;
 }
 
 bool DialogsEndToEnd::inFront(quint64 wid, quint64 behind) const
@@ -113,9 +128,8 @@ void DialogsEndToEnd::informationWindow()
     QFETCH(QPoint, closer);
     QFETCH(QString, artifact);
     QVERIFY(windowsCaptioned(caption).isEmpty());
-    QVERIFY(clickAt(m_window, opener));
-    QTRY_COMPARE_WITH_TIMEOUT(windowsCaptioned(caption).size(), 1, 10000);
-    const quint64 wid = windowsCaptioned(caption).first();
+    const quint64 wid = openedBy(opener, caption);
+    QVERIFY(wid);
 
     QCOMPARE(m_x.clientGeometry(wid).size(), client);
     const QRect frame = m_x.frameGeometry(wid);
@@ -155,9 +169,8 @@ void DialogsEndToEnd::minimisedWindowShownByItsButton()
     QFETCH(QPoint, opener);
     QFETCH(QString, caption);
     QFETCH(QPoint, closer);
-    QVERIFY(clickAt(m_window, opener));
-    QTRY_COMPARE_WITH_TIMEOUT(windowsCaptioned(caption).size(), 1, 10000);
-    const quint64 wid = windowsCaptioned(caption).first();
+    const quint64 wid = openedBy(opener, caption);
+    QVERIFY(wid);
     QVERIFY(m_x.xdotool({"windowminimize", "--sync", QString::number(wid)}));
     QTRY_VERIFY_WITH_TIMEOUT(
         m_x.xprop(wid, QStringLiteral("WM_STATE")).contains(QLatin1String("Iconic")), 10000);
@@ -192,9 +205,8 @@ void DialogsEndToEnd::closedFromTheKeyboard()
     QFETCH(QPoint, opener);
     QFETCH(QString, caption);
     QFETCH(QStringList, keys);
-    QVERIFY(clickAt(m_window, opener));
-    QTRY_COMPARE_WITH_TIMEOUT(windowsCaptioned(caption).size(), 1, 10000);
-    const quint64 wid = windowsCaptioned(caption).first();
+    const quint64 wid = openedBy(opener, caption);
+    QVERIFY(wid);
     QTRY_COMPARE_WITH_TIMEOUT(m_x.activeWindow(), wid, 10000);
     QVERIFY(m_x.xdotool(QStringList{QStringLiteral("key")} + keys));
     QTRY_VERIFY_WITH_TIMEOUT(windowsCaptioned(caption).isEmpty(), 10000);
@@ -219,9 +231,8 @@ void DialogsEndToEnd::shownInFrontWithTheFocus()
     const QPoint background(20, 100); // the launcher's picture, where a click does nothing
     for (int round = 0; round < 10; ++round) {
         const QByteArray when = "round " + QByteArray::number(round);
-        QVERIFY(clickAt(m_window, opener));
-        QTRY_COMPARE_WITH_TIMEOUT(windowsCaptioned(caption).size(), 1, 10000);
-        const quint64 wid = windowsCaptioned(caption).first();
+        const quint64 wid = openedBy(opener, caption);
+        QVERIFY(wid);
         QTRY_VERIFY2_WITH_TIMEOUT(inFront(wid, m_window), when + ", built", 10000);
 
         QVERIFY(clickAt(m_window, background));

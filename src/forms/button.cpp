@@ -23,6 +23,18 @@ QKeyEvent asSpace(const QKeyEvent& event)
                      QStringLiteral(" "), event.isAutoRepeat(), event.count());
 }
 
+// Gives handle the event, or for Enter the same event as Space.
+template <class Handler> void handleAsSpace(QKeyEvent* event, Handler handle)
+{
+    if (!isEnter(*event)) {
+        handle(event);
+        return;
+    }
+    QKeyEvent space = asSpace(*event);
+    handle(&space);
+    event->setAccepted(space.isAccepted());
+}
+
 } // namespace
 
 CommandButton::CommandButton(const ControlRecord& record, QWidget* parent)
@@ -46,24 +58,12 @@ CommandButton::CommandButton(const ControlRecord& record, QWidget* parent)
 // it after the key is up, and the key's repeats cannot answer it.
 void CommandButton::keyPressEvent(QKeyEvent* event)
 {
-    if (!isEnter(*event)) {
-        QPushButton::keyPressEvent(event);
-        return;
-    }
-    QKeyEvent space = asSpace(*event);
-    QPushButton::keyPressEvent(&space);
-    event->setAccepted(space.isAccepted());
+    handleAsSpace(event, [this](QKeyEvent* key) { QPushButton::keyPressEvent(key); });
 }
 
 void CommandButton::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!isEnter(*event)) {
-        QPushButton::keyReleaseEvent(event);
-        return;
-    }
-    QKeyEvent space = asSpace(*event);
-    QPushButton::keyReleaseEvent(&space);
-    event->setAccepted(space.isAccepted());
+    handleAsSpace(event, [this](QKeyEvent* key) { QPushButton::keyReleaseEvent(key); });
 }
 
 // QPushButton's own painting, with its caption drawn by the brush that keeps unsmoothed text
