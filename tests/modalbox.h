@@ -10,7 +10,8 @@
 // the box; it should press one of its buttons (or close it).
 inline void whenBoxAppears(std::function<void(QMessageBox*)> answer, int timeoutMs = 10000)
 {
-    auto* timer = new QTimer;
+    // Owned by the application: a wait that outlives the test still goes with it.
+    auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     auto started = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, answer, started, timeoutMs] {
