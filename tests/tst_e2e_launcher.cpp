@@ -7,6 +7,27 @@
 #include <QProcess>
 #include <QtTest>
 
+namespace {
+
+const QColor kNewsColour(0xff, 0xf8, 0xd0); // the news page's pale yellow
+
+// The pane is at (0, 288) in the client area, 385 x 289.
+const QRect kPane(0, 288, 385, 289);
+
+// Dark text on white, where the empty pane is all white.
+bool hasText(const QImage& pane)
+{
+    for (int y = 0; y < pane.height(); ++y) {
+        for (int x = 0; x < pane.width(); ++x) {
+            if (qGray(pane.pixel(x, y)) < 96)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 class LauncherEndToEnd : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -16,6 +37,8 @@ private Q_SLOTS:
     void fixedFrame();
     void doubleClickOnCaptionDoesNotMaximise();
     void screenshot();
+    void quietStart_data();
+    void quietStart();
 
 private:
     XSession m_x;
@@ -79,6 +102,7 @@ void LauncherEndToEnd::doubleClickOnCaptionDoesNotMaximise()
     const int captionY = (before.top() + client.top()) / 2;
     QVERIFY(m_x.xdotool({"mousemove", QString::number(before.center().x()), QString::number(captionY)}));
     QVERIFY(m_x.xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    // What must not happen: the window manager maximising the window, which it would have by now.
     QTest::qWait(500);
     QCOMPARE(m_x.frameGeometry(m_window), before);
     QVERIFY(!m_x.xprop(m_window, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("MAXIMIZED")));
@@ -86,13 +110,59 @@ void LauncherEndToEnd::doubleClickOnCaptionDoesNotMaximise()
 
 void LauncherEndToEnd::screenshot()
 {
-    QTest::qWait(500); // the news page paints
+    // The news page's pale yellow fills the pane at its lower left.
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.screenshot(m_window).pixelColor(10, 560), kNewsColour, 30000);
     const QImage shot = m_x.screenshot(m_window);
     QCOMPARE(shot.size(), QSize(681, 585));
     QVERIFY(QDir().mkpath(QStringLiteral(KELVORA_ARTIFACTS)));
     QVERIFY(shot.save(QStringLiteral(KELVORA_ARTIFACTS "/launcher.png")));
-    // The news page's pale yellow fills the pane at its lower left.
-    QCOMPARE(shot.pixelColor(10, 560), QColor(0xff, 0xf8, 0xd0));
+}
+
+void LauncherEndToEnd::quietStart_data()
+{
+    QTest::addColumn<bool>("served"); // the news page, or the engine's own page about a failure
+
+    QTest::newRow("news page") << true;
+    QTest::newRow("news host answers nothing") << false;
+}
+
+// A start says nothing on the error output: not what the engine reports of itself, not what
+// the page or the engine's own page writes to its console.
+void LauncherEndToEnd::quietStart()
+{
+    QFETCH(bool, served);
+
+    TestHttpServer failing;
+    QVERIFY(failing.start());
+    failing.setMode(QStringLiteral("/get.htm"), TestHttpServer::Mode::Close);
+    QProcessEnvironment env =
+        webTestEnvironment(m_x.environment(), served ? m_http.port() : failing.port());
+    // Run without its sandbox at QTWEBENGINE_DISABLE_SANDBOX's word, the engine says so at every
+    // start, and rightly: that is what the tests ask for as root, not what a user's start says.
+    // The same through the engine's own flags, where it is no news.
+    if (env.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"))) {
+        env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                   env.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")) +
+                       QStringLiteral(" --no-sandbox"));
+    }
+    QProcess launcher;
+    const quint64 window =
+        launch(m_x, launcher, env, QStringLiteral(KELVORA_BINARY), {}, QProcess::SeparateChannels);
+    QVERIFY(window);
+    if (served) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.screenshot(window).pixelColor(10, 560), kNewsColour, 30000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(failing.hits(QStringLiteral("/get.htm")) >= 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasText(m_x.screenshot(window).copy(kPane)), 30000);
+    }
+    // What must not happen: a line the engine's page writes as it finishes, which would be in by
+    // now.
+    QTest::qWait(500);
+    QCOMPARE(launcher.state(), QProcess::Running);
+    QCOMPARE(QString::fromUtf8(launcher.readAllStandardError()), QString());
+    launcher.kill();
+    QVERIFY(launcher.waitForFinished());
 }
 
 QTEST_MAIN(LauncherEndToEnd)

@@ -1,5 +1,6 @@
 // The news pane's limits, each tried by a real page: where it may go, what it may open,
-// download, ask for and read, and that it never asks the user anything.
+// download, ask for and read, that it never asks the user anything, and that what it writes to
+// its console stays out of the program's error output.
 #include "support/httpserver.h"
 #include "support/stubopen.h"
 #include "support/xsession.h"
@@ -7,11 +8,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -21,6 +24,10 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -44,6 +51,56 @@ QByteArray clickPage(const QByteArray& onClick, const QByteArray& onLoad = {})
            "<div id=hit style='position:fixed;inset:0;background:#2a6'></div><script>" +
            kReport + "\nhit.onclick=()=>{" + onClick + "};\n" + onLoad + "</script></body></html>";
 }
+
+// The same with an element of the page's own making: target has id=hit, and fills the pane
+// in the click targets' colour.
+QByteArray targetPage(const QByteArray& target, const QByteArray& script)
+{
+    return "<!doctype html><html><body style='margin:0'>" + target + "<script>" + kReport + "\n" +
+           script + "</script></body></html>";
+}
+
+// This process's error output goes to a file for as long as one of these lives, and Qt's
+// messages go there as in the program, through Qt's own handler rather than the test log.
+class ErrorOutputCapture {
+public:
+    explicit ErrorOutputCapture(const QString& path)
+        : m_path(path), m_handler(qInstallMessageHandler(nullptr))
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int file =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        m_ok = m_saved >= 0 && file >= 0 && ::dup2(file, STDERR_FILENO) >= 0;
+        if (file >= 0)
+            ::close(file);
+    }
+    ~ErrorOutputCapture()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+        qInstallMessageHandler(m_handler);
+    }
+    ErrorOutputCapture(const ErrorOutputCapture&) = delete;
+    ErrorOutputCapture& operator=(const ErrorOutputCapture&) = delete;
+
+    bool isValid() const { return m_ok; }
+    QByteArray written() const
+    {
+        std::fflush(stderr);
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    }
+
+private:
+    QString m_path;
+    QtMessageHandler m_handler;
+    int m_saved = -1;
+    bool m_ok = false;
+};
 
 // The same with a link that fills the pane.
 QByteArray linkPage(const QByteArray& attributes)
@@ -72,6 +129,12 @@ private Q_SLOTS:
     void localFiles();
     void pageDialogs_data();
     void pageDialogs();
+    void choosers_data();
+    void choosers();
+    void authentication_data();
+    void authentication();
+    void console_data();
+    void console();
 
 private:
     bool load(const QUrl& url);
@@ -163,6 +226,7 @@ void PaneLimitsTest::init()
 
 void PaneLimitsTest::cleanup()
 {
+    QLoggingCategory::setFilterRules({});
     m_boxCloser.stop();
     // The page before its profile.
     m_view.reset();
@@ -324,7 +388,8 @@ void PaneLimitsTest::newWindows()
         QTest::qWait(kSettleMs);
     else
         QTRY_VERIFY_WITH_TIMEOUT(!openedAddresses().isEmpty(), kEngineMs);
-    QTest::qWait(300); // a second start would come by now
+    // What must not happen: a second start, which would come by now.
+    QTest::qWait(300);
     QCOMPARE(openedAddresses(), opened.isEmpty() ? QStringList() : QStringList{QUrl(opened).toEncoded()});
     QCOMPARE(reports(), reported);
     // The pane stays where it was, and the stand-ins for the windows are gone.
@@ -456,7 +521,9 @@ void PaneLimitsTest::localFiles()
     m_http.setPage(QStringLiteral("/start.htm"), clickPage({}, onLoad.replace("%1", m_probe.toUtf8())));
     QVERIFY(load(QUrl(kClub + QStringLiteral("/start.htm"))));
     QTRY_VERIFY_WITH_TIMEOUT(!reports().isEmpty(), kEngineMs);
-    QTest::qWait(300); // anything else the page has to say
+    // What must not happen: a second word from the page, the local one's, which would be here by
+    // now.
+    QTest::qWait(300);
     QCOMPARE(reports(), QStringList{reported});
 }
 
@@ -499,13 +566,146 @@ void PaneLimitsTest::pageDialogs()
     QTRY_VERIFY_WITH_TIMEOUT(!reports().isEmpty(), kEngineMs);
     const QUrl end = shown.isEmpty() ? start : QUrl(shown);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), end, kEngineMs);
-    QTest::qWait(300); // a box on its way
+    // The page reports, or leaves, only once a box would have been answered.
     QCOMPARE(m_boxes, QStringList());
     QCOMPARE(reports(), QStringList{reported});
     // The pane goes when its window closes, whatever its page is doing.
     m_view->close();
     m_view.reset();
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void PaneLimitsTest::choosers_data()
+{
+    QTest::addColumn<QByteArray>("page");
+
+    const QByteArray fill =
+        "position:fixed;inset:0;width:100%;height:100%;margin:0;border:0;padding:0;";
+    QTest::newRow("file") << targetPage("<input id=hit type=file style='" + fill +
+                                            "background:#2a6'>",
+                                        "hit.onclick=()=>report('asked')");
+    QTest::newRow("folder") << targetPage("<input id=hit type=file webkitdirectory style='" + fill +
+                                              "background:#2a6'>",
+                                          "hit.onclick=()=>report('asked')");
+    // Its swatch, in the targets' colour, fills it.
+    QTest::newRow("colour") << targetPage("<input id=hit type=color value='#22aa66' style='" +
+                                              fill + "'>",
+                                          "hit.onclick=()=>report('asked')");
+    // A click on what looks like text: the page clicks its hidden input itself, while the
+    // user's press still counts as a gesture.
+    const QByteArray text = "<div id=hit style='" + fill +
+                            "background:#2a6'>news</div>"
+                            "<input id=chooser type=file style='display:none'>";
+    QTest::newRow("hidden file input clicked on mousedown")
+        << targetPage(text, "hit.onmousedown=()=>{chooser.click();report('asked')}");
+    // The launcher gets its focus back when a chooser closes: the page takes that for a cancel
+    // and asks again, and again.
+    QTest::newRow("file chooser reopened on every cancel") << targetPage(
+        text, "let asked=0;function ask(){chooser.click();report('asked '+ ++asked)}"
+              "hit.onmousedown=ask;addEventListener('focus',()=>{if(asked&&asked<20)ask()})");
+}
+
+void PaneLimitsTest::choosers()
+{
+    QFETCH(QByteArray, page);
+
+    m_http.setPage(QStringLiteral("/start.htm"), page);
+    QVERIFY(load(QUrl(kClub + QStringLiteral("/start.htm"))));
+    clickPane();
+    QTRY_VERIFY_WITH_TIMEOUT(!reports().isEmpty(), kEngineMs);
+    // What must not happen: a chooser, which the click would have brought up by now.
+    QTest::qWait(kSettleMs);
+    QCOMPARE(m_boxes, QStringList());
+    QVERIFY(!QApplication::activeModalWidget());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget* window : windows)
+        QVERIFY2(!qobject_cast<const QDialog*>(window) || !window->isVisible(),
+                 qPrintable(window->windowTitle()));
+}
+
+void PaneLimitsTest::authentication_data()
+{
+    QTest::addColumn<QString>("address");  // what the pane loads
+    QTest::addColumn<QString>("locked");   // what the server wants a password for
+    QTest::addColumn<QString>("reported"); // what the page says of it; empty: the pane's text
+
+    QTest::newRow("page") << QStringLiteral("/locked.htm") << QStringLiteral("/locked.htm")
+                          << QString();
+    QTest::newRow("picture on a page")
+        << QStringLiteral("/start.htm") << QStringLiteral("/locked.png")
+        << QStringLiteral("no picture");
+}
+
+void PaneLimitsTest::authentication()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, locked);
+    QFETCH(QString, reported);
+
+    m_http.setPage(locked, "<!doctype html><html><body>locked out</body></html>", "text/html",
+                   "401 Unauthorized", {"WWW-Authenticate: Basic realm=\"club\""});
+    m_http.setPage(
+        QStringLiteral("/start.htm"),
+        "<!doctype html><html><body><script>" + kReport + "</script><img src='" + locked.toUtf8() +
+            "' onload=\"report('picture')\" onerror=\"report('no picture')\"></body></html>");
+    QSignalSpy loaded(m_view.get(), &QWebEngineView::loadFinished);
+    m_view->load(QUrl(kClub + address));
+    QVERIFY(loaded.wait(kEngineMs));
+    if (reported.isEmpty()) {
+        // The server's own page about it.
+        QTRY_COMPARE_WITH_TIMEOUT(paneText(), QStringLiteral("locked out"), kEngineMs);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!reports().isEmpty(), kEngineMs);
+        QCOMPARE(reports(), QStringList{reported});
+    }
+    QCOMPARE(m_http.hits(locked), 1);
+    const QList<QByteArrayList> requests = m_http.headers(locked);
+    QCOMPARE(requests.size(), 1);
+    for (const QByteArray& line : requests.first())
+        QVERIFY2(!line.toLower().startsWith("authorization:"), line.constData());
+}
+
+void PaneLimitsTest::console_data()
+{
+    QTest::addColumn<QString>("rules"); // logging rules, as QT_LOGGING_RULES would give them
+    QTest::addColumn<bool>("shown");    // the page's console on the program's error output
+
+    QTest::newRow("as it comes") << QString() << false;
+    QTest::newRow("turned on for a developer")
+        << QStringLiteral("kelvora.news.console=true") << true;
+}
+
+// A page that logs in a loop: the program's error output stays empty (were it a pipe that no one
+// reads, the first full buffer would hold the launcher), and the launcher answers the user.
+void PaneLimitsTest::console()
+{
+    QFETCH(QString, rules);
+    QFETCH(bool, shown);
+
+    QLoggingCategory::setFilterRules(rules);
+    m_http.setPage(
+        QStringLiteral("/start.htm"),
+        clickPage("report('clicked')",
+                  "let n=0;function flood(){for(let i=0;i<1000;i++,n++){console.log('log '+n);"
+                  "console.warn('warning '+n);console.error('error '+n)}"
+                  "if(n<30000)setTimeout(flood,0);else{console.error('last');report('flooded')}}"
+                  "flood()"));
+    ErrorOutputCapture output(m_root.filePath(QStringLiteral("stderr.txt")));
+    QVERIFY(output.isValid());
+    QVERIFY(load(QUrl(kClub + QStringLiteral("/start.htm"))));
+    QTRY_VERIFY_WITH_TIMEOUT(reports().contains(QStringLiteral("flooded")), kEngineMs);
+    clickPane();
+    QTRY_VERIFY_WITH_TIMEOUT(reports().contains(QStringLiteral("clicked")), kEngineMs);
+    if (shown) {
+        QTRY_VERIFY_WITH_TIMEOUT(output.written().contains("kelvora.news.console: last\n"),
+                                 kEngineMs);
+        QVERIFY(output.written().contains("kelvora.news.console: error 29999\n"));
+    } else {
+        // What must not happen: the page's last words reaching the output, which they would
+        // have by now.
+        QTest::qWait(kSettleMs);
+        QCOMPARE(output.written(), QByteArray());
+    }
 }
 
 QTEST_MAIN(PaneLimitsTest)

@@ -2,7 +2,11 @@
 
 #include "platform/detach.h"
 
+#include <QAuthenticator>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -14,6 +18,13 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
+
+// What the news page writes to its console is the page's business, not the launcher's
+// user's: off unless a developer asks for it (QT_LOGGING_RULES="kelvora.news.console=true").
+// A page that logs in a loop would otherwise fill the error output, and, were that a pipe no
+// one reads, hold the launcher in the write.
+Q_LOGGING_CATEGORY(lcNewsConsole, "kelvora.news.console", QtFatalMsg)
 
 namespace {
 
@@ -70,10 +81,55 @@ private:
     bool m_handedOff = false;
 };
 
+// Answers, unseen, every dialog the view makes for its page, as a user who cancelled it at
+// once. The view makes them as its own children and opens them modal over the launcher. The
+// page answers the rest itself, which leaves the colour chooser of <input type=color>; one a
+// later engine adds gets the same answer. A page that asks again on every cancel must not
+// hold the launcher either.
+class DialogRefusal final : public QObject {
+public:
+    explicit DialogRefusal(QWebEngineView* view) : QObject(view), m_view(view)
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_view) {
+            // Still being made at this point: what it is shows only once it is shown.
+            if (event->type() == QEvent::ChildAdded) {
+                QObject* child = static_cast<QChildEvent*>(event)->child();
+                if (child->isWidgetType())
+                    child->installEventFilter(this);
+            }
+            return false;
+        }
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow())
+            return false;
+        if (event->type() == QEvent::Polish) {
+            // Polished as it is first shown, already made modal but not yet put on the screen
+            // nor among the windows that block others: neither happens now. At the Show event
+            // it would be too late for both.
+            dialog->setAttribute(Qt::WA_DontShowOnScreen);
+            dialog->setWindowModality(Qt::NonModal);
+        } else if (event->type() == QEvent::Show) {
+            // On the next turn: whoever opened it is still in the middle of doing so.
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWebEngineView* m_view;
+};
+
 } // namespace
 
-NewsPage::NewsPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent)
+NewsPage::NewsPage(QWebEngineProfile* profile, QWebEngineView* view) : QWebEnginePage(profile, view)
 {
+    new DialogRefusal(view);
     // The pane has no one to ask: every device, the location, notifications and the mouse
     // are refused as if the user had said no.
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
@@ -87,6 +143,15 @@ NewsPage::NewsPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage
     // Local files are not the news page's to read or write, even ones the user would pick.
     connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
             [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    // No one to ask for a name and a password. An empty authenticator cancels: one request,
+    // and the server's own page about it shows. Left unanswered, the engine would send empty
+    // credentials and try again until it gave up.
+    connect(this, &QWebEnginePage::authenticationRequired, this,
+            [](const QUrl&, QAuthenticator* authenticator) { *authenticator = QAuthenticator(); });
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [](const QUrl&, QAuthenticator* authenticator, const QString&) {
+                *authenticator = QAuthenticator();
+            });
     // Only a window the user asked for, by a click or a key, goes to the desktop's browser.
     // The rest stay unanswered, and the engine drops them.
     connect(this, &QWebEnginePage::newWindowRequested, this,
@@ -138,6 +203,37 @@ bool NewsPage::javaScriptConfirm(const QUrl&, const QString& msg)
 bool NewsPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*)
 {
     return false;
+}
+
+// As a user who cancelled the chooser: the page gets no file, and no box is shown.
+QStringList NewsPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&)
+{
+    return {};
+}
+
+void NewsPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                        int lineNumber, const QString& sourceID)
+{
+    // Asked first, and nothing made before: with the category off, as it is unless a developer
+    // turns it on, a flood of messages costs a test each.
+    const QtMsgType type = level == InfoMessageLevel      ? QtInfoMsg
+                           : level == WarningMessageLevel ? QtWarningMsg
+                                                          : QtCriticalMsg;
+    if (!lcNewsConsole().isEnabled(type))
+        return;
+    const QByteArray file = sourceID.toUtf8();
+    QMessageLogger logger(file.constData(), lineNumber, nullptr, lcNewsConsole().categoryName());
+    switch (type) {
+    case QtInfoMsg:
+        logger.info("%s", qUtf8Printable(message));
+        break;
+    case QtWarningMsg:
+        logger.warning("%s", qUtf8Printable(message));
+        break;
+    default:
+        logger.critical("%s", qUtf8Printable(message));
+        break;
+    }
 }
 
 void configureNewsProfile(QWebEngineProfile* profile)

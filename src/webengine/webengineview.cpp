@@ -4,6 +4,7 @@
 #include "newspage.h"
 #include "panemenu.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QUrl>
@@ -45,10 +46,14 @@ extern "C" Q_DECL_EXPORT forms::WebEngineView* kelvora_make_web_engine_view(QWid
     // window that is already on the screen to become one: a new native window, a flicker.
     // Drawn in software, the view paints into the window like any widget, with no GPU needed
     // for a pane this small.
-    static const bool software = [] {
+    static const bool prepared = [] {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // The engine reports how it was set up (some twenty lines) as its first profile is made,
+        // at every start: a developer's business, not the user's. QT_LOGGING_RULES, which
+        // overrides these rules, turns it back on. Before any profile, or it is too late.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
         return true;
     }();
-    Q_UNUSED(software);
+    Q_UNUSED(prepared);
     return new View(parent);
 }

@@ -56,7 +56,14 @@ QUrl TestHttpServer::url(const QString& path) const
 void TestHttpServer::setPage(const QString& path, const QByteArray& body,
                              const QByteArray& contentType)
 {
-    m_pages.insert(path, {body, contentType});
+    setPage(path, body, contentType, "200 OK", {});
+}
+
+void TestHttpServer::setPage(const QString& path, const QByteArray& body,
+                             const QByteArray& contentType, const QByteArray& status,
+                             const QByteArrayList& headers)
+{
+    m_pages.insert(path, {body, contentType, status, headers});
 }
 
 void TestHttpServer::removePage(const QString& path)
@@ -79,10 +86,16 @@ QStringList TestHttpServer::requests() const
     return m_requests;
 }
 
+QList<QByteArrayList> TestHttpServer::headers(const QString& path) const
+{
+    return m_headers.value(path);
+}
+
 void TestHttpServer::clearRequests()
 {
     m_hits.clear();
     m_requests.clear();
+    m_headers.clear();
 }
 
 void TestHttpServer::accept()
@@ -148,13 +161,17 @@ void TestHttpServer::readFrom(QTcpSocket* socket, Connection& connection)
         return;
     }
     qsizetype bodyLength = 0;
-    for (const QByteArray& line : connection.buffer.left(headEnd).split('\n')) {
+    QByteArrayList headerLines = connection.buffer.left(headEnd).split('\n');
+    headerLines.removeFirst(); // the request line
+    for (QByteArray& line : headerLines) {
+        line = line.trimmed();
         const qsizetype colon = line.indexOf(':');
         if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
             bodyLength = line.mid(colon + 1).trimmed().toLongLong();
     }
     if (connection.buffer.size() < bodyStart + bodyLength)
         return;
+    m_headers[pathOf(connection.target)].append(headerLines);
 
     connection.handled = true;
     connection.buffer.clear();
@@ -195,8 +212,13 @@ QByteArray TestHttpServer::response(const Connection& connection) const
     const QByteArray type = found ? page->contentType : QByteArrayLiteral("text/plain");
 
     // no-store: a page the program loads twice must reach the server twice, or hits() lies.
-    QByteArray head = found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
+    QByteArray head =
+        "HTTP/1.1 " + (found ? page->status : QByteArrayLiteral("404 Not Found")) + "\r\n";
     head += "Content-Type: " + type + "\r\n";
+    if (found) {
+        for (const QByteArray& line : page->headers)
+            head += line + "\r\n";
+    }
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     head += "Cache-Control: no-store\r\n";
     head += "Connection: close\r\n\r\n";

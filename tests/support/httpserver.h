@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -39,6 +40,10 @@ public:
     // Paths are request paths without the query: "/news/index.html".
     void setPage(const QString& path, const QByteArray& body,
                  const QByteArray& contentType = "text/html; charset=utf-8");
+    // The page at path answered with another status than 200 ("401 Unauthorized"), and extra
+    // header lines ("WWW-Authenticate: Basic realm=\"club\"").
+    void setPage(const QString& path, const QByteArray& body, const QByteArray& contentType,
+                 const QByteArray& status, const QByteArrayList& headers);
     void removePage(const QString& path);
     void setMode(const QString& path, Mode mode, int trickleMs = 1000);
 
@@ -47,7 +52,10 @@ public:
     int hits(const QString& path) const;
     // Request targets in arrival order, as sent (path plus any query).
     QStringList requests() const;
-    // Forgets hits and requests; pages and modes stay.
+    // The header lines of each whole request for path (query ignored), in arrival order, as
+    // sent but without the request line: ["Host: 127.0.0.1:4711", "Accept: */*", ...].
+    QList<QByteArrayList> headers(const QString& path) const;
+    // Forgets hits, requests and headers; pages and modes stay.
     void clearRequests();
 
 signals:
@@ -58,6 +66,8 @@ private:
     struct Page {
         QByteArray body;
         QByteArray contentType;
+        QByteArray status;
+        QByteArrayList headers;
     };
     struct Behaviour {
         Mode mode = Mode::Answer;
@@ -75,4 +85,5 @@ private:
     QHash<QString, Behaviour> m_behaviours;
     QHash<QString, int> m_hits;
     QStringList m_requests;
+    QHash<QString, QList<QByteArrayList>> m_headers;
 };
