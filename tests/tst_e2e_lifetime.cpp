@@ -163,12 +163,24 @@ void LifetimeEndToEnd::minimisedQuestionComesBack()
     spy.setProcessEnvironment(m_x.environment());
     spy.start(QStringLiteral("xprop"),
               {QStringLiteral("-spy"), QStringLiteral("-id"), QString::number(question), QStringLiteral("WM_STATE")});
-    QByteArray states;
-    auto seen = [&]() -> const QByteArray& { return states += spy.readAllStandardOutput(); };
-    QTRY_VERIFY_WITH_TIMEOUT(seen().contains("Normal"), 10000);
+    // A record for each change, with the state as xprop reads it once told: a question that
+    // comes back quickly may already be Normal again when the Iconic change is read.
+    QByteArray output;
+    auto states = [&] {
+        output += spy.readAllStandardOutput();
+        QList<QByteArray> each;
+        for (const QByteArray& line : output.split('\n')) {
+            if (line.contains("window state:"))
+                each.append(line.trimmed());
+        }
+        return each;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!states().isEmpty() && states().constLast().endsWith("Normal"), 10000);
+    const qsizetype before = states().size();
     QVERIFY(m_x.xdotool({"windowminimize", QString::number(question)}));
-    QTRY_VERIFY_WITH_TIMEOUT(seen().contains("Iconic"), 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(seen().lastIndexOf("Normal") > states.indexOf("Iconic"), states.constData(), 10000);
+    // Minimised, then back.
+    QTRY_VERIFY2_WITH_TIMEOUT(states().size() >= before + 2 && states().constLast().endsWith("Normal"),
+                              output.constData(), 10000);
     spy.kill();
     spy.waitForFinished();
     QVERIFY(windowsCaptioned(m_x, *m_launcher, QStringLiteral("退出")).contains(question));
