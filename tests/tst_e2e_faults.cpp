@@ -208,8 +208,10 @@ void FaultsEndToEnd::cleanup()
         m_launcher->kill();
         m_launcher->waitForFinished();
     }
-    // Let go of the news connections the killed launcher left, Silent ones included.
+    // Let go of the news connections the killed launcher left, Silent ones included, and read
+    // what it sent before it went, so that none of it counts for the next case.
     m_http.setMode(kNews, TestHttpServer::Mode::Answer);
+    QVERIFY(m_http.drain());
 }
 
 void FaultsEndToEnd::startLauncher(const QProcessEnvironment& env, const QString& binary,

@@ -1,9 +1,12 @@
 #include "httpserver.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -96,6 +99,27 @@ void TestHttpServer::clearRequests()
     m_hits.clear();
     m_requests.clear();
     m_headers.clear();
+}
+
+bool TestHttpServer::drain(int timeoutMs)
+{
+    const auto open = [this] {
+        const QList<QTcpSocket*> sockets = m_server->findChildren<QTcpSocket*>();
+        return m_server->hasPendingConnections() ||
+               std::any_of(sockets.begin(), sockets.end(), [](const QTcpSocket* socket) {
+                   return socket->state() != QAbstractSocket::UnconnectedState;
+               });
+    };
+    // Twice in a row with nothing open: a connection still in the system's queue is taken in
+    // by the first pass.
+    int quiet = 0;
+    for (QDeadlineTimer deadline(timeoutMs); quiet < 2; ) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        quiet = open() ? 0 : quiet + 1;
+    }
+    return true;
 }
 
 void TestHttpServer::accept()

@@ -57,6 +57,10 @@ public:
     QList<QByteArrayList> headers(const QString& path) const;
     // Forgets hits, requests and headers; pages and modes stay.
     void clearRequests();
+    // Spins the event loop until every connection made so far has been read and closed, a
+    // killed client's included, whose request may still be waiting to be read. False when
+    // one is still open after timeoutMs.
+    bool drain(int timeoutMs = 10000);
 
 signals:
     // A request line arrived; target as in requests().
