@@ -1,4 +1,5 @@
 // The patch and sign-up pages, handed to the desktop's URL handler through the shell.
+#include "erroroutput.h"
 #include "forms/fonts.h"
 #include "forms/form.h"
 #include "forms/runtime.h"
@@ -14,50 +15,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
-#include <unistd.h>
-
 using forms::Form;
 
-// Sends this process's error output to a file while it lives, to read what the shell said.
-class ErrorOutputCapture {
-public:
-    ErrorOutputCapture()
-    {
-        if (m_file.open()) {
-            std::fflush(stderr);
-            m_saved = ::dup(STDERR_FILENO);
-            if (m_saved >= 0 && ::dup2(m_file.handle(), STDERR_FILENO) < 0)
-                restore();
-        }
-    }
-    ~ErrorOutputCapture() { restore(); }
-    bool capturing() const { return m_saved >= 0; }
-    // The lines that mention xdg-open: the engine's processes may write here too.
-    QStringList openerLines()
-    {
-        restore();
-        m_file.seek(0);
-        QStringList lines;
-        for (const QByteArray& line : m_file.readAll().split('\n'))
-            if (line.contains("xdg-open"))
-                lines << QString::fromUtf8(line);
-        return lines;
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
+// The lines that mention xdg-open: the engine's processes may write to the same output.
+static QStringList openerLines(const QByteArray& written)
+{
+    QStringList lines;
+    for (const QByteArray& line : written.split('\n'))
+        if (line.contains("xdg-open"))
+            lines << QString::fromUtf8(line);
+    return lines;
+}
 
 Q_DECLARE_METATYPE(StubMode)
 
@@ -162,14 +130,14 @@ void ClubPagesTest::handlerFailures()
         box->accept();
     }, 1000);
     ErrorOutputCapture errors;
-    QVERIFY(errors.capturing());
+    QVERIFY(errors.isValid());
     QElapsedTimer clock;
     clock.start();
     pressPatch();
     clickLink();
     QVERIFY(clock.elapsed() < 5000); // no waiting on the handler
     QTest::qWait(1100);
-    const QStringList said = errors.openerLines();
+    const QStringList said = openerLines(errors.written());
     QVERIFY(!boxShown);
     QVERIFY(launcher().isOpen());
     QCOMPARE(calls().size(), withHandler ? 2 : 0);

@@ -1,6 +1,7 @@
 // The news pane's limits, each tried by a real page: where it may go, what it may open,
 // download, ask for and read, that it never asks the user anything, and that what it writes to
 // its console stays out of the program's error output.
+#include "erroroutput.h"
 #include "support/httpserver.h"
 #include "support/stubopen.h"
 #include "support/xsession.h"
@@ -23,9 +24,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QtTest>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -59,48 +57,6 @@ QByteArray targetPage(const QByteArray& target, const QByteArray& script)
     return "<!doctype html><html><body style='margin:0'>" + target + "<script>" + kReport + "\n" +
            script + "</script></body></html>";
 }
-
-// This process's error output goes to a file for as long as one of these lives, and Qt's
-// messages go there as in the program, through Qt's own handler rather than the test log.
-class ErrorOutputCapture {
-public:
-    explicit ErrorOutputCapture(const QString& path)
-        : m_path(path), m_handler(qInstallMessageHandler(nullptr))
-    {
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        const int file =
-            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        m_ok = m_saved >= 0 && file >= 0 && ::dup2(file, STDERR_FILENO) >= 0;
-        if (file >= 0)
-            ::close(file);
-    }
-    ~ErrorOutputCapture()
-    {
-        std::fflush(stderr);
-        if (m_saved >= 0) {
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-        }
-        qInstallMessageHandler(m_handler);
-    }
-    ErrorOutputCapture(const ErrorOutputCapture&) = delete;
-    ErrorOutputCapture& operator=(const ErrorOutputCapture&) = delete;
-
-    bool isValid() const { return m_ok; }
-    QByteArray written() const
-    {
-        std::fflush(stderr);
-        QFile file(m_path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-    }
-
-private:
-    QString m_path;
-    QtMessageHandler m_handler;
-    int m_saved = -1;
-    bool m_ok = false;
-};
 
 // The same with a link that fills the pane.
 QByteArray linkPage(const QByteArray& attributes)
@@ -690,7 +646,7 @@ void PaneLimitsTest::console()
                   "console.warn('warning '+n);console.error('error '+n)}"
                   "if(n<30000)setTimeout(flood,0);else{console.error('last');report('flooded')}}"
                   "flood()"));
-    ErrorOutputCapture output(m_root.filePath(QStringLiteral("stderr.txt")));
+    ErrorOutputCapture output;
     QVERIFY(output.isValid());
     QVERIFY(load(QUrl(kClub + QStringLiteral("/start.htm"))));
     QTRY_VERIFY_WITH_TIMEOUT(reports().contains(QStringLiteral("flooded")), kEngineMs);
