@@ -65,11 +65,8 @@ protected:
 private:
     void comeBack()
     {
-        if (!isVisible())
-            return;
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        raise();
-        activateWindow();
+        if (isVisible())
+            native::bringToFront(this);
     }
 
     const bool m_escapable;

@@ -2,6 +2,7 @@
 
 #include <QMargins>
 
+class QWidget;
 class QWindow;
 
 // What the window manager does to our top-level windows, asked for before they are mapped,
@@ -20,5 +21,15 @@ void setSkipTaskbar(QWindow* window);
 // close function), which Qt's window flags cannot say for a window with no other title-bar
 // button. Some window managers offer a close anyway.
 void setNoClose(QWindow* window);
+
+// Back from minimised if a window manager minimised it, over the other windows, and asking for
+// the keyboard: a window manager may minimise a window that asked for no minimise button, and
+// need not give the focus to a window that does not ask.
+void bringToFront(QWidget* window);
+
+// Waits until the X server has handled every request sent so far, drawing included, without
+// delivering a single event meanwhile (QGuiApplication::sync() delivers them). Returns at once
+// elsewhere.
+void waitForServer();
 
 } // namespace forms::native

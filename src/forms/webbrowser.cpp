@@ -2,6 +2,7 @@
 
 #include "enginesandbox.h"
 #include "error.h"
+#include "nativeframe.h"
 #include "runtime.h"
 #include "webengine.h"
 
@@ -9,16 +10,12 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLibrary>
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QUrl>
 
-#include <xcb/xcb.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #if QT_CONFIG(opengl)
@@ -97,18 +94,6 @@ MakeWebEngineView engineFactory(const QString& path, QString* error)
     return make;
 }
 
-// Waits until the X server has taken in everything drawn so far. Not QGuiApplication::sync():
-// that also delivers whatever events are waiting, a close of this very window among them,
-// and the control would go on running with its window, and itself, deleted under it.
-void waitForDisplay()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return;
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
-
 QString cannotBeMade(const QString& why)
 {
     return QStringLiteral("无法创建网页浏览器控件:%1").arg(why);
@@ -161,8 +146,9 @@ bool WebBrowser::eventFilter(QObject* watched, QEvent* event)
 void WebBrowser::attachEngine()
 {
     // Loading the engine holds this thread for a while: let the painted window reach the
-    // screen first.
-    waitForDisplay();
+    // screen first. Delivering no events meanwhile: a close of this very window among them
+    // would leave the control running with its window, and itself, deleted under it.
+    native::waitForServer();
     // A window closed since its paint is going, and its pane with it: no engine for that.
     if (!window()->isVisible())
         return;

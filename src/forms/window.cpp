@@ -58,9 +58,7 @@ void FormWindow::moveFrame(QPoint topLeft)
 // that asked for no minimise button, and it may have no task-bar button to come back by.
 void FormWindow::bringToFront()
 {
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
+    native::bringToFront(this);
 }
 
 void FormWindow::closeEvent(QCloseEvent* event)
