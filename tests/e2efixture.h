@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QTest>
 
 // Where a program in folder looks for its web engine plugin first.
@@ -70,4 +72,21 @@ inline bool clickAt(const XSession& x, quint64 wid, QPoint client)
     return x.xdotool(
                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}) &&
            x.xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Where the news pane is in the launcher's client area.
+inline constexpr QRect kNewsPane(0, 288, 385, 289);
+
+// Whether the news pane in a screenshot of the launcher shows text: dark pixels, where the
+// empty pane is all white.
+inline bool paneHasText(const QImage& launcher)
+{
+    const QImage pane = launcher.copy(kNewsPane);
+    for (int y = 0; y < pane.height(); ++y) {
+        for (int x = 0; x < pane.width(); ++x) {
+            if (qGray(pane.pixel(x, y)) < 96)
+                return true;
+        }
+    }
+    return false;
 }

@@ -452,19 +452,8 @@ void FaultsEndToEnd::newsHostFails()
         };
         QVERIFY2(QTest::qWaitFor(painted, 60000), qPrintable(shown.name()));
     } else if (failurePage) {
-        // Dark text on white, where the empty pane is all white: the engine is through with the
-        // failure.
-        const auto paneHasText = [this] {
-            const QImage pane = m_x.screenshot(m_main).copy(0, 288, 385, 289);
-            for (int y = 0; y < pane.height(); ++y) {
-                for (int x = 0; x < pane.width(); ++x) {
-                    if (qGray(pane.pixel(x, y)) < 96)
-                        return true;
-                }
-            }
-            return false;
-        };
-        QVERIFY(QTest::qWaitFor(paneHasText, 30000));
+        // The engine's page about the failure: the engine is through with it.
+        QVERIFY(QTest::qWaitFor([this] { return paneHasText(m_x.screenshot(m_main)); }, 30000));
     }
     // Otherwise the engine holds a connection that brings nothing, or hardly anything: the
     // launcher must not wait with it, which the exit question below shows.

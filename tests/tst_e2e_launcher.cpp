@@ -11,21 +11,6 @@ namespace {
 
 const QColor kNewsColour(0xff, 0xf8, 0xd0); // the news page's pale yellow
 
-// The pane is at (0, 288) in the client area, 385 x 289.
-const QRect kPane(0, 288, 385, 289);
-
-// Dark text on white, where the empty pane is all white.
-bool hasText(const QImage& pane)
-{
-    for (int y = 0; y < pane.height(); ++y) {
-        for (int x = 0; x < pane.width(); ++x) {
-            if (qGray(pane.pixel(x, y)) < 96)
-                return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 class LauncherEndToEnd : public QObject {
@@ -154,7 +139,7 @@ void LauncherEndToEnd::quietStart()
         QTRY_COMPARE_WITH_TIMEOUT(m_x.screenshot(window).pixelColor(10, 560), kNewsColour, 30000);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(failing.hits(QStringLiteral("/get.htm")) >= 1, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(hasText(m_x.screenshot(window).copy(kPane)), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(paneHasText(m_x.screenshot(window)), 30000);
     }
     // What must not happen: a line the engine's page writes as it finishes, which would be in by
     // now.
