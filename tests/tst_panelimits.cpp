@@ -25,7 +25,6 @@
 #include <QWebEngineView>
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 
