@@ -65,6 +65,19 @@ inline QList<quint64> windowsCaptioned(const XSession& x, const QProcess& progra
     return found;
 }
 
+// The program's one visible window captioned so, once it is shown; 0 when there was not
+// exactly one within timeoutMs.
+inline quint64 windowCaptioned(const XSession& x, const QProcess& program, const QString& caption,
+                               int timeoutMs = 10000)
+{
+    QList<quint64> found;
+    const bool one = QTest::qWaitFor([&] {
+        found = windowsCaptioned(x, program, caption);
+        return found.size() == 1;
+    }, timeoutMs);
+    return one ? found.first() : 0;
+}
+
 // A left click at a point of a window's client area.
 inline bool clickAt(const XSession& x, quint64 wid, QPoint client)
 {

@@ -72,14 +72,7 @@ QList<quint64> DialogsEndToEnd::windowsNamed(const QString& caption) const
 
 quint64 DialogsEndToEnd::openedBy(QPoint opener, const QString& caption) const
 {
-    if (!clickAt(m_window, opener))
-        return 0;
-    QList<quint64> found;
-    const bool one = QTest::qWaitFor([&] {
-        found = windowsCaptioned(caption);
-        return found.size() == 1;
-    }, 10000);
-    return one ? found.first() : 0;
+    return clickAt(m_window, opener) ? windowCaptioned(m_x, m_launcher, caption) : 0;
 }
 
 bool DialogsEndToEnd::inFront(quint64 wid, quint64 behind) const

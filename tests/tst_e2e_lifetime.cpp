@@ -5,7 +5,6 @@
 #include "support/tempgame.h"
 #include "support/xsession.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -83,13 +82,7 @@ quint64 LifetimeEndToEnd::askToExit(bool byKeyboard)
     } else {
         clickButton(272); // 退出
     }
-    const QString caption = QStringLiteral("退出");
-    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(50)) {
-        const QList<quint64> found = windowsCaptioned(m_x, *m_launcher, caption);
-        if (!found.isEmpty())
-            return found.first();
-    }
-    return 0;
+    return windowCaptioned(m_x, *m_launcher, QStringLiteral("退出"));
 }
 
 void LifetimeEndToEnd::enterStartsGameAndEnds()
